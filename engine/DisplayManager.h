@@ -1,0 +1,87 @@
+#pragma once
+#include <SFML/Graphics.hpp>
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Manager.h"
+#include "engine/Vector.h"
+
+namespace bv {
+
+inline const std::string WINDOW_TITLE_DEFAULT = "brevane";
+inline const std::string FONT_FILE_DEFAULT = "bv-font.ttf";
+inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1472;
+inline constexpr int WINDOW_VERTICAL_PIXELS_DEFAULT = 960;
+inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 115;
+inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 30;
+
+// Owns the window and draws character cells into one vertex array per frame.
+class DisplayManager : public Manager {
+public:
+    static DisplayManager& getInstance();
+    DisplayManager(const DisplayManager&) = delete;
+    DisplayManager& operator=(const DisplayManager&) = delete;
+
+    int startUp() override;
+    void shutDown() override;
+
+    int drawCh(Vector pos, char ch, Color color) const;
+    int drawString(Vector pos, std::string str, Justification just, Color color,
+                   HeightAllignment valign) const;
+    int flush() const;
+    int swapBuffers();
+    int clear() const;
+
+    int getHorizontal() const;
+    int getVertical() const;
+    int getHorizontalPixels() const;
+    int getVerticalPixels() const;
+    sf::RenderWindow* getWindow() const;
+    int setApplyCamera(bool apply);
+    int getApplyCamera() const;
+    int setCustomColor(unsigned int color);
+    unsigned int getCustomColor() const;
+    int setBackgroundColor(Color color);
+    Color getBackgroundColor() const;
+    int setCustomBackgroundColor(unsigned int color);
+    unsigned int getCustomWindowBackgroundColor() const;
+
+    // Why the last start-up failed, for the error report ("" when it did not).
+    std::string getStartUpError() const;
+    // Number of vertices queued since the last flush (for tests and benchmarks).
+    std::size_t getQueuedVertexCount() const;
+
+private:
+    DisplayManager();
+    sf::Color foregroundColor(Color color) const;
+
+    sf::Font font;
+    sf::RenderWindow* window;
+    int horizontalPixels;
+    int verticalPixels;
+    int horizontal;
+    int vertical;
+    sf::Color windowBackgroundColor;
+    std::string windowTitle;
+    std::string fontFile;
+    unsigned int customColor;
+    sf::Color customSfColor;
+    unsigned int customWindowBackgroundColor;
+    sf::Color customWindowBackgroundSfColor;
+    Color backgroundColor;
+    bool applyCamera;
+    // Drawing is const in the interface but queues quads: the queue is scratch state.
+    mutable sf::VertexArray vertices;
+    mutable unsigned int characterSize;
+    std::string startUpError;
+};
+
+float charWidth();
+float charHeight();
+Vector spacesToPixels(Vector spaces);
+Vector pixelsToSpaces(Vector pixels);
+unsigned int RGBAToUInt32ColorConverter(unsigned char r, unsigned char g, unsigned char b,
+                                        unsigned char a);
+unsigned char extractInt32ColorChannel(unsigned int color, channelToExtract channel);
+
+} // namespace bv

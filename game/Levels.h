@@ -1,0 +1,19 @@
+#pragma once
+#include "mapgen/MapGenConfig.h"
+
+namespace bv {
+class Object;
+}
+
+// The game's generation parameters, the same for every level.
+pellun::MapGenConfig makeMapConfig();
+// 0 below level 2, then level / 2 capped at 3.
+int enemyCountForLevel(int level);
+// Frames between enemy steps: 30, three fewer every 3 levels from level 2, at least 9.
+int enemyMoveStepsForLevel(int level);
+// Creates up to `count` enemies far from the owl; returns how many it made.
+int spawnEnemies(int count, int moveInterval, bv::Object* owl);
+// Removes the current map and starts generating the next one for this owl.
+int startNewMap(bv::Object* owl);
+// Removes the current map, builder included, without starting another.
+void clearMap();

@@ -1,0 +1,27 @@
+#include <cstdio>
+#include <cstring>
+
+#include "engine/GameManager.h"
+#include "engine/LogManager.h"
+#include "selftest/GameTests.h"
+
+int main(int argc, char* argv[]) {
+    if (argc >= 2 && std::strcmp(argv[1], "--test") == 0) {
+        return runGameTests();
+    }
+
+    bv::GameManager& game = bv::GameManager::getInstance();
+    if (game.startUp(false) != 0) {
+        bv::LogManager::getInstance().writeLog("Error starting game manager!");
+        // The roll-back has already closed the log, so the player would see
+        // nothing: say it on standard error too, with the reason.
+        std::fprintf(stderr, "Error starting game manager! %s\n",
+                     game.getFailedManager().c_str());
+        game.shutDown();
+        return 1;
+    }
+    bv::LogManager::getInstance().setFlush(true);
+    game.run();
+    game.shutDown();
+    return 0;
+}

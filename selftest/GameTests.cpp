@@ -1,0 +1,5 @@
+#include "selftest/GameTests.h"
+
+int runGameTests() {
+    return 0;
+}

@@ -38,9 +38,12 @@ private:
     bool running;
     bool paused;
     unsigned long long waitTime;
+    // Microseconds of the running clock at which the timer fires next.
     unsigned long long deadline;
     unsigned long long finishedTime;
     unsigned long long pausedTime;
+    // The same pauses in microseconds, the unit the deadline is kept in.
+    unsigned long long pausedMicros;
 };
 
 } // namespace bv

@@ -1,0 +1,129 @@
+#include "engine/ObjectList.h"
+
+#include <stdexcept>
+
+#include "engine/Object.h"
+
+namespace bv {
+
+namespace {
+
+constexpr unsigned int MAX_ALTITUDE = 4;
+
+} // namespace
+
+ObjectList::ObjectList() : count(0), list(), members() {}
+
+int ObjectList::insert(Object* object) {
+    if (object == nullptr || !members.insert(object).second) {
+        return -1;
+    }
+    list.push_back(object);
+    count = static_cast<int>(list.size());
+    return 0;
+}
+
+int ObjectList::remove(Object* object) {
+    if (object == nullptr || count == 0 || members.erase(object) == 0) {
+        return -1;
+    }
+    // Unordered removal: the last entry fills the hole, so walkers that
+    // re-read the count each step neither skip past the end nor see a gap.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == object) {
+            list[i] = list.back();
+            list.pop_back();
+            break;
+        }
+    }
+    count = static_cast<int>(list.size());
+    return 0;
+}
+
+void ObjectList::clear() {
+    list.clear();
+    members.clear();
+    count = 0;
+}
+
+int ObjectList::getCount() const {
+    return count;
+}
+
+bool ObjectList::isEmpty() const {
+    return count == 0;
+}
+
+bool ObjectList::isFull() const {
+    return false;
+}
+
+Object* ObjectList::operator[](int index) {
+    return static_cast<const ObjectList&>(*this)[index];
+}
+
+Object* ObjectList::operator[](int index) const {
+    if (index < 0 || index >= count) {
+        throw std::out_of_range("Invalid index!");
+    }
+    return list[static_cast<std::size_t>(index)];
+}
+
+int ObjectList::objectsOfTypeCount(std::string type) const {
+    int found = 0;
+    for (const Object* object : list) {
+        if (object->getType() == type) {
+            ++found;
+        }
+    }
+    return found;
+}
+
+ObjectList ObjectList::objectsOfType(std::string type) {
+    ObjectList result;
+    for (Object* object : list) {
+        if (object->getType() == type) {
+            result.insert(object);
+        }
+    }
+    return result;
+}
+
+int ObjectList::objectsOfAltitudeCount(unsigned int altitude) const {
+    if (altitude > MAX_ALTITUDE) {
+        return -1;
+    }
+    int found = 0;
+    for (const Object* object : list) {
+        if (object->getAltitude() == static_cast<int>(altitude)) {
+            ++found;
+        }
+    }
+    return found;
+}
+
+ObjectList ObjectList::objectsOfAltitude(unsigned int altitude) {
+    ObjectList result;
+    if (altitude > MAX_ALTITUDE) {
+        return result;
+    }
+    for (Object* object : list) {
+        if (object->getAltitude() == static_cast<int>(altitude)) {
+            result.insert(object);
+        }
+    }
+    return result;
+}
+
+std::vector<ObjectList> ObjectList::objectsByAltitude() {
+    std::vector<ObjectList> layers(MAX_ALTITUDE + 1);
+    for (Object* object : list) {
+        const int altitude = object->getAltitude();
+        if (altitude >= 0 && altitude <= static_cast<int>(MAX_ALTITUDE)) {
+            layers[static_cast<std::size_t>(altitude)].insert(object);
+        }
+    }
+    return layers;
+}
+
+} // namespace bv

@@ -3,6 +3,8 @@
 
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
+#include "game/GameAssets.h"
+#include "game/TitleScreen.h"
 #include "selftest/GameTests.h"
 
 int main(int argc, char* argv[]) {
@@ -15,12 +17,15 @@ int main(int argc, char* argv[]) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");
         // The roll-back has already closed the log, so the player would see
         // nothing: say it on standard error too, with the reason.
-        std::fprintf(stderr, "Error starting game manager! %s\n",
-                     game.getFailedManager().c_str());
+        std::fprintf(stderr, "Error starting game manager! %s\n", game.getFailedManager().c_str());
         game.shutDown();
         return 1;
     }
     bv::LogManager::getInstance().setFlush(true);
+    loadResources();
+    // The world owns the title screen from here on; it hands over to the owl
+    // and every run ends with a new one.
+    new TitleScreen();
     game.run();
     game.shutDown();
     return 0;

@@ -1,0 +1,199 @@
+#include "game/GameOver.h"
+
+#include <cstdio>
+
+#include "engine/DisplayManager.h"
+#include "engine/EventKeyboard.h"
+#include "engine/EventManager.h"
+#include "engine/EventStep.h"
+#include "engine/WorldManager.h"
+#include "game/HighScores.h"
+#include "game/Levels.h"
+#include "game/TitleScreen.h"
+
+namespace {
+
+// Frames during which keys are ignored, so a key still held from the fatal
+// hop does not skip the screen.
+constexpr int INPUT_DELAY_FRAMES = 30;
+constexpr std::size_t INITIALS_LENGTH = 3;
+
+constexpr int CENTRE_COLUMN = 57;
+constexpr int PANEL_COLUMN = 31;
+constexpr int PANEL_FIRST_ROW = 2;
+constexpr int PANEL_LAST_ROW = 27;
+const std::string PANEL_ROW(52, ' ');
+
+// The character a key types into the initials, or 0 for keys that type nothing.
+char initialForKey(bv::Keyboard::Key key) {
+    if (key >= bv::Keyboard::A && key <= bv::Keyboard::Z) {
+        return static_cast<char>('A' + (key - bv::Keyboard::A));
+    }
+    if (key >= bv::Keyboard::NUM1 && key <= bv::Keyboard::NUM9) {
+        return static_cast<char>('1' + (key - bv::Keyboard::NUM1));
+    }
+    if (key == bv::Keyboard::NUM0) {
+        return '0';
+    }
+    if (key >= bv::Keyboard::NUMPAD0 && key <= bv::Keyboard::NUMPAD9) {
+        return static_cast<char>('0' + (key - bv::Keyboard::NUMPAD0));
+    }
+    return 0;
+}
+
+void drawCentred(int row, const std::string& text, bv::Color color) {
+    bv::DisplayManager::getInstance().drawString(
+        bv::Vector(static_cast<float>(CENTRE_COLUMN), static_cast<float>(row)), text,
+        bv::CENTER_JUSTIFIED, color, bv::TOP_ALIGNED);
+}
+
+} // namespace
+
+GameOver::GameOver(int runMoves, int runSeeds, int runMaps, double runSeconds)
+    : moves(runMoves), seeds(runSeeds), maps(runMaps), seconds(runSeconds), rank(-1),
+      awaitingInitials(false), inputDelay(INPUT_DELAY_FRAMES), returnRequested(false) {
+    setType("GameOver");
+    setSolidness(bv::SPECTRAL);
+    setAltitude(4);
+
+    // Only ranked: the run reaches the file once its initials are entered.
+    ScoreEntry entry;
+    entry.seeds = seeds;
+    entry.levels = maps;
+    entry.time = seconds;
+    entry.name = NO_HIGH_SCORE_NAME;
+    rank = rankHighScore(entry);
+    awaitingInitials = rank >= 0;
+
+    bv::EventManager& events = bv::EventManager::getInstance();
+    events.registerEvent(this, bv::KEYBOARD_EVENT);
+    events.registerEvent(this, bv::STEP_EVENT);
+}
+
+GameOver::~GameOver() = default;
+
+int GameOver::eventHandler(const bv::Event* event) {
+    if (event == nullptr) {
+        return 0;
+    }
+    const std::string type = event->getType();
+    if (type == bv::STEP_EVENT) {
+        return handleStep();
+    }
+    if (type == bv::KEYBOARD_EVENT) {
+        const auto* keyboard = dynamic_cast<const bv::EventKeyboard*>(event);
+        return keyboard != nullptr ? handleKeyboard(*keyboard) : 0;
+    }
+    return 0;
+}
+
+int GameOver::handleStep() {
+    if (inputDelay > 0) {
+        --inputDelay;
+    }
+    // The switch waits for a step so that the screen is not replaced in the
+    // middle of the keyboard dispatch that asked for it.
+    if (returnRequested) {
+        returnRequested = false;
+        clearMap();
+        new TitleScreen();
+        bv::WorldManager::getInstance().markForDelete(this);
+    }
+    return 0;
+}
+
+int GameOver::handleKeyboard(const bv::EventKeyboard& event) {
+    if (event.getKeyboardAction() != bv::KEY_PRESSED || inputDelay > 0) {
+        return 0;
+    }
+    if (!awaitingInitials) {
+        returnRequested = true;
+        return 1;
+    }
+    const bv::Keyboard::Key key = event.getKey();
+    const char typed = initialForKey(key);
+    if (typed != 0) {
+        if (initials.size() < INITIALS_LENGTH) {
+            initials += typed;
+        }
+        return 1;
+    }
+    if (key == bv::Keyboard::ENTER) {
+        if (initials.size() != INITIALS_LENGTH) {
+            return 0;
+        }
+        ScoreEntry entry;
+        entry.seeds = seeds;
+        entry.levels = maps;
+        entry.time = seconds;
+        entry.name = initials;
+        rank = submitHighScore(entry);
+        awaitingInitials = false;
+        return 1;
+    }
+    if (key == bv::Keyboard::BACKSPACE) {
+        if (!initials.empty()) {
+            initials.pop_back();
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int GameOver::draw() {
+    const bv::DisplayManager& display = bv::DisplayManager::getInstance();
+    for (int row = PANEL_FIRST_ROW; row <= PANEL_LAST_ROW; ++row) {
+        display.drawString(bv::Vector(static_cast<float>(PANEL_COLUMN), static_cast<float>(row)),
+                           PANEL_ROW, bv::LEFT_JUSTIFIED, bv::WHITE, bv::TOP_ALIGNED);
+    }
+
+    drawCentred(3, "you died!", bv::RED);
+    drawCentred(5, "moves: " + std::to_string(moves), bv::WHITE);
+    drawCentred(6, "seeds collected: " + std::to_string(seeds), bv::WHITE);
+    drawCentred(7, "maps completed: " + std::to_string(maps), bv::WHITE);
+    char timeText[64];
+    std::snprintf(timeText, sizeof(timeText), "time: %.1fs", seconds);
+    drawCentred(8, timeText, bv::WHITE);
+
+    if (rank < 0) {
+        drawCentred(10, "next time...", bv::WHITE);
+    } else {
+        drawCentred(10, "new high score! #" + std::to_string(rank + 1), bv::YELLOW);
+    }
+
+    if (awaitingInitials) {
+        std::string slots;
+        for (std::size_t i = 0; i < INITIALS_LENGTH; ++i) {
+            if (i > 0) {
+                slots += ' ';
+            }
+            slots += i < initials.size() ? initials[i] : '_';
+        }
+        drawCentred(11, "your initials: " + slots, bv::YELLOW);
+    }
+
+    drawCentred(12, "high scores", bv::YELLOW);
+    drawHighScoreTable(13, awaitingInitials ? -1 : rank);
+
+    drawCentred(26,
+                awaitingInitials ? "type, backspace to fix, enter to save"
+                                 : "press any key to return to the title screen",
+                bv::WHITE);
+    return 0;
+}
+
+int GameOver::getRank() const {
+    return rank;
+}
+bool GameOver::isAwaitingInitials() const {
+    return awaitingInitials;
+}
+std::string GameOver::getInitials() const {
+    return initials;
+}
+int GameOver::getInputDelay() const {
+    return inputDelay;
+}
+bool GameOver::isReturnRequested() const {
+    return returnRequested;
+}

@@ -1,0 +1,237 @@
+#include "game/TitleScreen.h"
+
+#include <string>
+
+#include "engine/DisplayManager.h"
+#include "engine/EventKeyboard.h"
+#include "engine/EventManager.h"
+#include "engine/EventStep.h"
+#include "engine/GameManager.h"
+#include "engine/ResourceManager.h"
+#include "engine/Sound.h"
+#include "engine/WorldManager.h"
+#include "game/Hero.h"
+#include "game/HighScores.h"
+#include "game/Levels.h"
+
+namespace {
+
+constexpr int MENU_OPTIONS = 4;
+constexpr int PLAY = 0;
+constexpr int CONTROLS = 1;
+constexpr int HIGH_SCORES = 2;
+constexpr int QUIT = 3;
+constexpr int NO_CHOICE = -1;
+
+const char* const MENU_LABELS[MENU_OPTIONS] = {"[P]lay", "[C]ontrols", "[H]igh scores", "[Q]uit"};
+
+// Raw strings, so every backslash is drawn as it stands.
+const char* const OWL_ART[] = {
+    R"art(__________-------____                 ____-------__________)art",
+    R"art(\------____-------___--__---------__--___-------____------/)art",
+    R"art( \//////// / / / / / \   _-------_   / \ \ \ \ \ \\\\\\\\/)art",
+    R"art(   \////-/-/------/_/_| /___   ___\ |_\_\------\-\-\\\\/)art",
+    R"art(     --//// / /  /  //|| (O)\ /(O) ||\\  \  \ \ \\\\--)art",
+    R"art(          ---__/  // /| \_  /V\  _/ |\ \\  \__---)art",
+    R"art(               -//  / /\_ ------- _/\ \  \\-)art",
+    R"art(                 \_/_/ /\---------/\ \_\_/)art",
+    R"art(                     ----\   |   /----)art",
+    R"art(                          | -|- |)art",
+    R"art(                         /   |   \)art",
+    R"art(                         ---- \___|)art",
+};
+
+constexpr int CENTRE_COLUMN = 57;
+constexpr int ART_COLUMN = 28;
+constexpr int ART_FIRST_ROW = 2;
+constexpr int GUIDE_COLUMN = 39;
+
+void playSound(const std::string& label) {
+    bv::Sound* sound = bv::ResourceManager::getInstance().getSound(label);
+    if (sound != nullptr) {
+        sound->play(false);
+    }
+}
+
+void drawText(int column, int row, const std::string& text, bv::Justification justification,
+              bv::Color color) {
+    bv::DisplayManager::getInstance().drawString(
+        bv::Vector(static_cast<float>(column), static_cast<float>(row)), text, justification, color,
+        bv::TOP_ALIGNED);
+}
+
+void drawCentred(int row, const std::string& text, bv::Color color) {
+    drawText(CENTRE_COLUMN, row, text, bv::CENTER_JUSTIFIED, color);
+}
+
+} // namespace
+
+TitleScreen::TitleScreen()
+    : highlight(PLAY), pendingChoice(NO_CHOICE), showingControls(false), showingHighScores(false) {
+    setType("TitleScreen");
+    setSolidness(bv::SPECTRAL);
+
+    bv::EventManager& events = bv::EventManager::getInstance();
+    events.registerEvent(this, bv::KEYBOARD_EVENT);
+    events.registerEvent(this, bv::STEP_EVENT);
+}
+
+TitleScreen::~TitleScreen() = default;
+
+int TitleScreen::eventHandler(const bv::Event* event) {
+    if (event == nullptr) {
+        return 0;
+    }
+    const std::string type = event->getType();
+    if (type == bv::STEP_EVENT) {
+        // Choices wait for the step so that the screens are replaced between
+        // frames, never in the middle of a keyboard dispatch.
+        if (pendingChoice != NO_CHOICE) {
+            const int option = pendingChoice;
+            pendingChoice = NO_CHOICE;
+            carryOut(option);
+        }
+        return 1;
+    }
+    if (type == bv::KEYBOARD_EVENT) {
+        const auto* keyboard = dynamic_cast<const bv::EventKeyboard*>(event);
+        return keyboard != nullptr ? handleKeyboard(*keyboard) : 0;
+    }
+    return 0;
+}
+
+int TitleScreen::handleKeyboard(const bv::EventKeyboard& event) {
+    if (event.getKeyboardAction() != bv::KEY_PRESSED) {
+        return 0;
+    }
+    if (showingControls || showingHighScores) {
+        showingControls = false;
+        showingHighScores = false;
+        return 1;
+    }
+    switch (event.getKey()) {
+    case bv::Keyboard::SPACE:
+    case bv::Keyboard::ENTER:
+        pendingChoice = highlight;
+        playSound("getseed");
+        return 1;
+    case bv::Keyboard::W:
+    case bv::Keyboard::UP:
+        highlight = (highlight + MENU_OPTIONS - 1) % MENU_OPTIONS;
+        playSound("move");
+        return 1;
+    case bv::Keyboard::S:
+    case bv::Keyboard::DOWN:
+        highlight = (highlight + 1) % MENU_OPTIONS;
+        playSound("move");
+        return 1;
+    case bv::Keyboard::P:
+        choose(PLAY);
+        return 1;
+    case bv::Keyboard::C:
+        choose(CONTROLS);
+        return 1;
+    case bv::Keyboard::H:
+        choose(HIGH_SCORES);
+        return 1;
+    case bv::Keyboard::Q:
+    case bv::Keyboard::ESCAPE:
+        choose(QUIT);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void TitleScreen::choose(int option) {
+    highlight = option;
+    pendingChoice = option;
+    playSound("getseed");
+}
+
+void TitleScreen::carryOut(int option) {
+    switch (option) {
+    case PLAY: {
+        Hero* owl = new Hero();
+        startNewMap(owl);
+        bv::WorldManager::getInstance().markForDelete(this);
+        break;
+    }
+    case CONTROLS:
+        showingControls = true;
+        break;
+    case HIGH_SCORES:
+        showingHighScores = true;
+        break;
+    case QUIT:
+        bv::GameManager::getInstance().setGameOver(true);
+        break;
+    default:
+        break;
+    }
+}
+
+int TitleScreen::draw() {
+    if (showingControls) {
+        drawControls();
+    } else if (showingHighScores) {
+        drawHighScores();
+    } else {
+        drawMenu();
+    }
+    return 0;
+}
+
+void TitleScreen::drawMenu() {
+    int row = ART_FIRST_ROW;
+    for (const char* line : OWL_ART) {
+        drawText(ART_COLUMN, row, line, bv::LEFT_JUSTIFIED, bv::WHITE);
+        ++row;
+    }
+    drawCentred(15, "p e l l u n", bv::YELLOW);
+    for (int option = 0; option < MENU_OPTIONS; ++option) {
+        const int optionRow = 18 + 2 * option;
+        if (option == highlight) {
+            drawCentred(optionRow, std::string("> ") + MENU_LABELS[option] + " <", bv::YELLOW);
+        } else {
+            drawCentred(optionRow, MENU_LABELS[option], bv::WHITE);
+        }
+    }
+    drawCentred(26, "w/s or arrow keys to choose, enter to select", bv::WHITE);
+}
+
+void TitleScreen::drawControls() {
+    drawCentred(4, "controls", bv::YELLOW);
+    drawText(GUIDE_COLUMN, 7, "w or space    hop forward one tile", bv::LEFT_JUSTIFIED, bv::WHITE);
+    drawText(GUIDE_COLUMN, 8, "a             turn left", bv::LEFT_JUSTIFIED, bv::WHITE);
+    drawText(GUIDE_COLUMN, 9, "d             turn right", bv::LEFT_JUSTIFIED, bv::WHITE);
+    drawText(GUIDE_COLUMN, 10, "esc           quit", bv::LEFT_JUSTIFIED, bv::WHITE);
+    drawCentred(13, "you are the owl (^ > v <), pointing the way you face.", bv::WHITE);
+    drawCentred(14, "you can only hop forward one tile, or turn on the spot.", bv::WHITE);
+    drawCentred(16,
+                "collect the seeds (@) and avoid the trees (#) and poisonous bugs ( }{ ): flying "
+                "into either is fatal.",
+                bv::WHITE);
+    drawCentred(17, "reach the exit (E) to move on to a new forest.", bv::WHITE);
+    drawCentred(22, "press any key to return", bv::WHITE);
+}
+
+void TitleScreen::drawHighScores() {
+    drawCentred(4, "high scores", bv::YELLOW);
+    drawCentred(5, "ranked by seeds, then levels, then fastest time", bv::WHITE);
+    drawHighScoreTable(8, -1);
+    drawCentred(22, "press any key to return", bv::WHITE);
+}
+
+int TitleScreen::getHighlight() const {
+    return highlight;
+}
+int TitleScreen::getPendingChoice() const {
+    return pendingChoice;
+}
+bool TitleScreen::isShowingControls() const {
+    return showingControls;
+}
+bool TitleScreen::isShowingHighScores() const {
+    return showingHighScores;
+}

@@ -21,6 +21,7 @@ public:
     static DisplayManager& getInstance();
     DisplayManager(const DisplayManager&) = delete;
     DisplayManager& operator=(const DisplayManager&) = delete;
+    ~DisplayManager() override;
 
     int startUp() override;
     void shutDown() override;
@@ -50,10 +51,15 @@ public:
     std::string getStartUpError() const;
     // Number of vertices queued since the last flush (for tests and benchmarks).
     std::size_t getQueuedVertexCount() const;
+    // Pixel position and packed 0xRRGGBBAA colour of one queued vertex, so
+    // tests can see where and how a cell was laid out; (0, 0) and 0 past the end.
+    Vector getQueuedVertexPosition(std::size_t index) const;
+    unsigned int getQueuedVertexColor(std::size_t index) const;
 
 private:
     DisplayManager();
     sf::Color foregroundColor(Color color) const;
+    void destroyWindow();
 
     sf::Font font;
     sf::RenderWindow* window;

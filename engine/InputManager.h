@@ -1,4 +1,5 @@
 #pragma once
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include "engine/Clock.h"
@@ -25,9 +26,16 @@ public:
     int startUp() override;
     void shutDown() override;
     void getInput();
+    // Handles one window event the way getInput does (tests feed events in
+    // here); false once the window was closed and the engine shut down.
+    bool handleWindowEvent(const sf::Event& event);
 
 private:
     InputManager();
+    // The click-tracking pair of a button: its pending-press flag and clock.
+    bool& pressedFlag(sf::Mouse::Button button);
+    Clock& pressClock(sf::Mouse::Button button);
+    void clearPressedFlags();
     Clock leftClock;
     Clock middleClock;
     Clock rightClock;

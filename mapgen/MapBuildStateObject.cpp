@@ -1,0 +1,134 @@
+#include "mapgen/MapBuildStateObject.h"
+
+#include <utility>
+
+namespace pellun {
+
+MapBuildStateObject::MapBuildStateObject()
+    : currentX(0), currentY(0), mapWidth(0), mapHeight(0), objectSpawnPerFrame(0),
+      borderThickness(0), fullWorldWidth(0), fullWorldHeight(0), tileWidth(0), tileHeight(0),
+      altitude(0), finished(false), mapOrigin(0.0f, 0.0f), currentGlobalPos(0.0f, 0.0f),
+      player(nullptr) {}
+
+int MapBuildStateObject::getCurrentX() const {
+    return currentX;
+}
+void MapBuildStateObject::setCurrentX(int x) {
+    currentX = x;
+}
+int MapBuildStateObject::getCurrentY() const {
+    return currentY;
+}
+void MapBuildStateObject::setCurrentY(int y) {
+    currentY = y;
+}
+int MapBuildStateObject::getMapWidth() const {
+    return mapWidth;
+}
+
+void MapBuildStateObject::setMapWidth(int width) {
+    mapWidth = width;
+    updateFullWorldSize();
+}
+
+int MapBuildStateObject::getMapheight() const {
+    return mapHeight;
+}
+
+void MapBuildStateObject::setMapHeight(int height) {
+    mapHeight = height;
+    updateFullWorldSize();
+}
+
+int MapBuildStateObject::getObjectSpawnPerFrame() const {
+    return objectSpawnPerFrame;
+}
+void MapBuildStateObject::setObjectSpawnPerFrame(int count) {
+    objectSpawnPerFrame = count;
+}
+int MapBuildStateObject::getBorderThickness() const {
+    return borderThickness;
+}
+
+void MapBuildStateObject::setBorderThickness(int thickness) {
+    borderThickness = thickness;
+    updateFullWorldSize();
+}
+
+int MapBuildStateObject::getFullWorldWidth() const {
+    return fullWorldWidth;
+}
+int MapBuildStateObject::getFullWorldHeight() const {
+    return fullWorldHeight;
+}
+int MapBuildStateObject::getTileWidth() const {
+    return tileWidth;
+}
+void MapBuildStateObject::setTileWidth(int width) {
+    tileWidth = width;
+}
+int MapBuildStateObject::getTileHeigth() const {
+    return tileHeight;
+}
+void MapBuildStateObject::setTileHeight(int height) {
+    tileHeight = height;
+}
+int MapBuildStateObject::getAltitude() const {
+    return altitude;
+}
+void MapBuildStateObject::setAltitude(int value) {
+    altitude = value;
+}
+bool MapBuildStateObject::getFinished() const {
+    return finished;
+}
+void MapBuildStateObject::setFinished(bool value) {
+    finished = value;
+}
+bv::Vector MapBuildStateObject::getMapOrigin() const {
+    return mapOrigin;
+}
+void MapBuildStateObject::setMapOrigin(bv::Vector origin) {
+    mapOrigin = origin;
+}
+bv::Vector MapBuildStateObject::getCurrentGlobalPos() const {
+    return currentGlobalPos;
+}
+void MapBuildStateObject::setCurrentGlobalPos(bv::Vector position) {
+    currentGlobalPos = position;
+}
+bv::ObjectList MapBuildStateObject::getCurrentMapObjects() const {
+    return mapObjects;
+}
+void MapBuildStateObject::setMapObjects(bv::ObjectList objects) {
+    mapObjects = std::move(objects);
+}
+bv::Object* MapBuildStateObject::getPlayer() const {
+    return player;
+}
+void MapBuildStateObject::setPlayer(bv::Object* object) {
+    player = object;
+}
+MapPlan MapBuildStateObject::getMapPlan() const {
+    return mapPlan;
+}
+void MapBuildStateObject::setMapPlan(MapPlan plan) {
+    mapPlan = std::move(plan);
+}
+void MapBuildStateObject::addMapObject(bv::Object* object) {
+    mapObjects.insert(object);
+}
+bv::Vector MapBuildStateObject::getTrueCursorPos() const {
+    return mapOrigin + currentGlobalPos;
+}
+
+void MapBuildStateObject::reset() {
+    *this = MapBuildStateObject();
+}
+
+void MapBuildStateObject::updateFullWorldSize() {
+    fullWorldWidth = mapWidth + 2 * borderThickness;
+    fullWorldHeight = mapHeight + 2 * borderThickness;
+}
+
+} // namespace pellun

@@ -1,0 +1,214 @@
+#pragma once
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Box.h"
+#include "engine/Clock.h"
+#include "engine/Object.h"
+#include "engine/ObjectList.h"
+#include "engine/Vector.h"
+#include "mapgen/CoordinatePair.h"
+#include "mapgen/GenerationStages.h"
+#include "mapgen/MapBuildStateObject.h"
+#include "mapgen/MapGenConfig.h"
+#include "mapgen/MapGenDebugObj.h"
+#include "mapgen/MapPlan.h"
+
+namespace bv {
+class Event;
+}
+
+namespace pellun {
+
+// Takes one map from parameters to playable objects. The plan is made on a
+// worker thread (generateMap) while the frame loop goes on; the frame thread
+// then builds the plan into objects a bounded number of tiles per frame and
+// announces the finished map.
+//
+// Every generation operation reports a failure the same way: it queues its
+// message in the debug store, sets the MAP_GENERATION_ERROR stage and returns
+// its failure value. Callers notice the failure by reading the stage and add
+// their own message, so the queue reads from detail to summary.
+class MapBuilder : public bv::Object {
+public:
+    using CoordinateList = std::vector<bv::Vector>;
+    using ZoneList = std::vector<CoordinateList>;
+
+    MapBuilder();
+    ~MapBuilder() override;
+    MapBuilder(const MapBuilder&) = delete;
+    MapBuilder& operator=(const MapBuilder&) = delete;
+
+    int eventHandler(const bv::Event* event) override;
+    int draw() override;
+
+    // --- Life cycle --------------------------------------------------------
+    int startGenerateMap(MapGenConfig config, bv::Object* owl);
+    void retryGeneration();
+    int buildMapV2(MapBuildStateObject& state);
+    int destroyMap(bv::ObjectList objects);
+    int configureMapBuilding(MapGenConfig config, MapPlan plan, bv::Object* player);
+    // Asks a running worker to end its attempt at its next check; the attempt
+    // then ends in the error stage without queueing a message.
+    void requestStop();
+
+    // --- Running one generation on the calling thread ----------------------
+    // Readies an attempt like a start does, without a worker: takes the
+    // parameters, a fresh debug store, the default engine seed, cleared times
+    // and flags, and the GENERATING_MAP stage. -1 in delete mode or while a
+    // worker thread is attached.
+    int prepareGeneration(MapGenConfig config);
+    void setConfig(MapGenConfig config);
+    MapGenConfig getConfig() const;
+    MapPlan getMapPlan() const;
+    MapGenDebugObj* getDebugObject() const;
+    void seedGenerationEngine(std::uint32_t seed);
+
+    // --- Generation pipeline (the worker's body) ---------------------------
+    void generateMap();
+
+    // --- Shared state, reached through the locks ---------------------------
+    GenerationStages::GenerationStage getCurrentMode();
+    void setCurrentMode(GenerationStages::GenerationStage stage);
+    bool isMapGenFinished();
+    bool isMapBuildFinished();
+    void resetTimer();
+    bool checkTimer();
+    unsigned long long getTimerTime();
+    int getTimeout();
+    int setTimeout(int seconds);
+    unsigned long long getGenTime();
+    void setGenTime(unsigned long long time);
+    unsigned long long getBuildTime();
+    void setBuildTime(unsigned long long time);
+    bool getBaseFunctionExit();
+    void setBaseFunctionExit(bool exited);
+    bool getDeleteMode();
+    void setDeleteMode(bool mode);
+
+    // --- Random numbers ----------------------------------------------------
+    // Uniform over min..max, both included, from the builder's one engine.
+    int getRandom(int min, int max);
+
+    // --- Tile grid and drawing primitives ----------------------------------
+    MapPlan createStartingMap(int width, int height, mapTileIds::mapTileId id);
+    MapPlan copyMap(MapPlan plan);
+    CoordinateList generateBresenhamLine(int x0, int y0, int x1, int y1);
+    CoordinateList generateXYLine(int x0, int y0, int x1, int y1, bool first, bool second);
+    int drawLine(MapPlan& plan, const CoordinateList& points, mapTileIds::mapTileId id);
+    int drawRectangle(MapPlan& plan, bv::Box box, mapTileIds::mapTileId id);
+    int squarePlot(MapPlan& plan, bv::Vector pos, mapTileIds::mapTileId id);
+
+    // --- Flood fill, zones and joining -------------------------------------
+    CoordinateList findCoordsOfValue(const MapPlan& plan, mapTileIds::mapTileId id);
+    int findCoordsOfValueCount(const MapPlan& plan, mapTileIds::mapTileId id);
+    int floodFill(MapPlan& plan, bv::Vector start, mapTileIds::mapTileId fill,
+                  mapTileIds::mapTileId target);
+    CoordinateList floodFillReturnCoords(MapPlan& plan, bv::Vector start,
+                                         mapTileIds::mapTileId fill, mapTileIds::mapTileId target);
+    ZoneList findZones(const MapPlan& plan, mapTileIds::mapTileId ignored,
+                       mapTileIds::mapTileId open);
+    int findLargestZone(const ZoneList& zones);
+    float findDistance(bv::Vector a, bv::Vector b);
+    // Straight-line distance in single precision; every distance search uses
+    // this one formula so equal inputs always compare equal.
+    static float straightDistance(float ax, float ay, float bx, float by) {
+        const float dx = bx - ax;
+        const float dy = by - ay;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    bv::Vector getXYDistanceBetweenTwoPoint(bv::Vector a, bv::Vector b);
+    bv::Vector findClosestPointInOtherZone(bv::Vector point, const CoordinateList& zone);
+    CoordinatePair findSmallestConnectionLine(const CoordinateList& start, const ZoneList& others);
+    int eliminateDisperateZones(MapPlan& plan, mapTileIds::mapTileId ignored,
+                                mapTileIds::mapTileId open, MapGenConfig config);
+
+    // --- Open space and placement ------------------------------------------
+    CoordinateList getRandomCoordListOfValue(const MapPlan& plan, mapTileIds::mapTileId id);
+    bv::Vector getRandomCoordOfValue(const MapPlan& plan, mapTileIds::mapTileId id);
+    int calculateNeededOpenSpaces(int seedCount);
+    CoordinatePair findAngleLineClosestToDistance(const MapPlan& plan, int distance,
+                                                  mapTileIds::mapTileId id);
+    CoordinatePair findDiagLineClosestToDistance(const MapPlan& plan, int distance,
+                                                 mapTileIds::mapTileId id);
+    int ensureSpace(MapPlan& plan, mapTileIds::mapTileId open, mapTileIds::mapTileId closed,
+                    int needed);
+    int sprinkleTrees(MapPlan& plan, int count, mapTileIds::mapTileId open,
+                      mapTileIds::mapTileId tree);
+    int sprinkleSeeds(MapPlan& plan, int count, mapTileIds::mapTileId open,
+                      mapTileIds::mapTileId seed);
+    int placeExit(MapPlan& plan, mapTileIds::mapTileId open, mapTileIds::mapTileId exit);
+    int placeOwl(MapPlan& plan, mapTileIds::mapTileId open, mapTileIds::mapTileId owl);
+
+private:
+    struct SprinkleTexts;
+
+    // Grid coordinates travel as vectors of whole numbers; an index is the
+    // coordinate truncated toward zero, clamped so a wild value cannot overflow.
+    static int toTileIndex(float coordinate);
+
+    // True when the frame thread is tearing the builder down.
+    bool isBeingDeleted();
+    // The failure convention: queue the message, then show the error stage.
+    void reportFailure(const std::string& message);
+    void queueMessage(const std::string& message);
+    // The stage read of the worker's inner loops. Only the worker changes the
+    // stage while it runs, so an unlocked atomic read gives the same answer
+    // as the locked getter without three lock round trips per distance.
+    bool generationErrorShown() const {
+        return !deleteMode.load(std::memory_order_relaxed) &&
+               currentMode.load(std::memory_order_relaxed) ==
+                   GenerationStages::MAP_GENERATION_ERROR;
+    }
+    // Writes the time limit without setTimeout's lower bound, for the reset
+    // of an attempt.
+    void clearTimeout();
+
+    void seedEngineFromConfig();
+    void shuffleCoordinates(CoordinateList& list);
+
+    // Pipeline pieces: each ends the attempt itself when it fails.
+    bool passesParameterChecks();
+    bool timerTestFails(int number);
+    void failGeneration(const std::string& message);
+    void logDebugPlan(const MapPlan& plan);
+
+    int sprinkleValue(MapPlan& plan, int count, mapTileIds::mapTileId open,
+                      mapTileIds::mapTileId value, const SprinkleTexts& texts);
+    CoordinatePair findPairClosestToDistance(const MapPlan& plan, int distance,
+                                             mapTileIds::mapTileId id, bool straightLine);
+
+    MapGenConfig config;
+    std::unique_ptr<std::thread> generationThread;
+    unsigned long long genTime;
+    unsigned long long buildTime;
+    int timeout;
+    bv::Clock timer;
+    bv::Object* player;
+    MapPlan mapPlan;
+    std::mutex dataMutex;
+    std::mutex modeMutex;
+    std::mt19937 generationEngine;
+    std::unique_ptr<MapGenDebugObj> debugObject;
+    MapBuildStateObject buildState;
+    // Written under both mutexes; read first without a lock so a builder that
+    // is being destroyed answers at once.
+    std::atomic<bool> deleteMode;
+    // Written and read under modeMutex; atomic only for the worker's
+    // unlocked reads in its inner loops.
+    std::atomic<GenerationStages::GenerationStage> currentMode;
+    bool baseFunctionExit;
+    bool errorEventSent;
+    MapGenConfig savedConfig;
+    int retryCount;
+    std::atomic<bool> stopRequested;
+};
+
+} // namespace pellun

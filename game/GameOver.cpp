@@ -182,6 +182,18 @@ int GameOver::draw() {
     return 0;
 }
 
+int GameOver::getMoves() const {
+    return moves;
+}
+int GameOver::getSeeds() const {
+    return seeds;
+}
+int GameOver::getMaps() const {
+    return maps;
+}
+double GameOver::getSeconds() const {
+    return seconds;
+}
 int GameOver::getRank() const {
     return rank;
 }

@@ -18,6 +18,10 @@ public:
     int eventHandler(const bv::Event* event) override;
     int draw() override;
 
+    int getMoves() const;
+    int getSeeds() const;
+    int getMaps() const;
+    double getSeconds() const;
     int getRank() const;
     bool isAwaitingInitials() const;
     std::string getInitials() const;

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# End-to-end test through the real window, as a player would: start the game
+# from a copy of the run folder, press keys on the title screen and in the
+# forest, quit with Escape, then check the exit status and the log.
+# Usage: scripts/test-e2e.sh [build-dir]   (default: build)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+build_dir=${1:-build}
+case "$build_dir" in
+/*) ;;
+*) build_dir="$repo/$build_dir" ;;
+esac
+
+if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
+    export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+fi
+# Without a display, run the whole scenario again inside a virtual one. The
+# screen is tall enough that a newly centred window is not cut off.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1600x1400x24" "$0" "$build_dir"
+fi
+
+fail() {
+    echo "e2e: FAILED: $*"
+    [ -f "$work/brevane.log" ] && sed 's/^/e2e log: /' "$work/brevane.log" | tail -n 40
+    [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null
+    exit 1
+}
+
+run_dir="$build_dir/run"
+[ -x "$run_dir/brevane" ] || {
+    echo "e2e: FAILED: no game binary in $run_dir (build first)"
+    exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$run_dir/." "$work/"
+rm -f "$work/brevane.log" "$work/highscores.csv"
+
+shots="$build_dir/screenshots"
+mkdir -p "$shots"
+
+cd "$work"
+./brevane >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game_pid=$!
+
+wid=$(timeout 20 xdotool search --sync --name '^brevane$' | head -n 1)
+[ -n "$wid" ] || fail "the game window did not appear"
+timeout 10 xdotool windowfocus --sync "$wid" || fail "could not focus the game window"
+sleep 1
+import -window root "$shots/e2e-title.png" 2>/dev/null
+
+key() {
+    xdotool key --delay 120 "$@"
+}
+
+# Title screen: walk the menu down and back up, then play.
+key s s w w
+sleep 0.3
+key p
+# Give the forest time to be planned and built.
+sleep 3
+# A full turn on the spot, then one hop forward.
+key d d d d
+sleep 0.3
+key w
+sleep 0.5
+import -window root "$shots/e2e-play.png" 2>/dev/null
+key Escape
+
+wait_for_exit() {
+    local seconds=$1
+    for _ in $(seq $((seconds * 10))); do
+        kill -0 "$game_pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+died=no
+if ! wait_for_exit 3; then
+    # The hop may have flown into a tree: the death screen ignores Escape.
+    # Enter initials, go back to the title screen and quit from there.
+    died=yes
+    sleep 1.2
+    import -window root "$shots/e2e-death.png" 2>/dev/null
+    key e 2 e Return
+    sleep 0.3
+    key space
+    sleep 0.5
+    key Escape
+    wait_for_exit 5 || fail "the game did not end after Escape"
+fi
+
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "exit status $status (stderr: $(cat "$work/stderr.txt"))"
+
+log="$work/brevane.log"
+[ -f "$log" ] || fail "no brevane.log written"
+loaded=$(grep -c 'successful!' "$log")
+[ "$loaded" -ge 5 ] || fail "expected the five sprites to load, log shows $loaded successful loads"
+if grep -q 'Error' "$log"; then
+    fail "the log reports an error"
+fi
+if [ "$died" = yes ]; then
+    grep -q '^E2E,' "$work/highscores.csv" 2>/dev/null ||
+        fail "the owl died but the run was not saved with its initials"
+fi
+
+echo "e2e: passed (owl died during play: $died; screenshots in $shots)"
+exit 0

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/WorldManager.h"
+#include "game/Enemy.h"
+#include "game/GameOver.h"
+#include "game/Seed.h"
+#include "game/TitleScreen.h"
+#include "game/Tree.h"
+#include "tests/game/GameWorld.h"
+
+namespace {
+
+namespace Key = bv::Keyboard;
+
+// A table of ten runs of 11 to 20 seeds, none of which a small run beats.
+std::string fullTable() {
+    std::string text = "name,seeds,levels,time\n";
+    for (int seeds = 20; seeds >= 11; --seeds) {
+        text += "TST," + std::to_string(seeds) + ",0,1.00\n";
+    }
+    return text;
+}
+
+class GameOverTest : public GameWorld {
+protected:
+    // A death screen whose 30-frame key delay has run out.
+    GameOver* readyScreen(int moves, int seeds, int maps, double seconds) {
+        auto* screen = new GameOver(moves, seeds, maps, seconds);
+        frames(30);
+        return screen;
+    }
+
+    void type(const std::vector<Key::Key>& keys) {
+        for (Key::Key key : keys) {
+            tap(key);
+        }
+    }
+};
+
+TEST_F(GameOverTest, CoversEverythingAndTakesNoPartInCollisions) {
+    auto* screen = new GameOver(1, 2, 3, 4.0);
+    EXPECT_EQ(screen->getType(), "GameOver");
+    EXPECT_EQ(screen->getAltitude(), 4);
+    EXPECT_EQ(screen->getSolidness(), bv::SPECTRAL);
+    EXPECT_EQ(screen->draw(), 0);
+}
+
+TEST_F(GameOverTest, KeysDuringTheDelayAreLost) {
+    auto* screen = new GameOver(5, 3, 1, 12.34);
+    ASSERT_TRUE(screen->isAwaitingInitials()) << "an empty table takes any run";
+    for (int i = 0; i < 29; ++i) {
+        tap(Key::A);
+    }
+    EXPECT_EQ(screen->getInitials(), "");
+    tap(Key::B); // the 30th frame after the screen came up
+    EXPECT_EQ(screen->getInitials(), "B");
+}
+
+TEST_F(GameOverTest, TheInitialsPromptTypesAndFixes) {
+    const struct {
+        std::vector<Key::Key> keys;
+        const char* initials;
+    } cases[] = {
+        {{Key::A, Key::B, Key::C}, "ABC"},
+        {{Key::Z, Key::Q, Key::BACKSPACE, Key::M}, "ZM"},
+        {{Key::NUM1, Key::NUM9, Key::NUM0}, "190"},
+        {{Key::NUMPAD0, Key::NUMPAD5, Key::NUMPAD9}, "059"},
+        {{Key::A, Key::B, Key::C, Key::D}, "ABC"},
+        {{Key::BACKSPACE, Key::BACKSPACE, Key::K}, "K"},
+        {{Key::SPACE, Key::PERIOD, Key::ESCAPE, Key::F1, Key::UNDEFINED_KEY}, ""},
+        {{Key::X, Key::ENTER}, "X"},
+    };
+    for (const auto& c : cases) {
+        GameOver* screen = readyScreen(5, 3, 1, 12.34);
+        type(c.keys);
+        EXPECT_EQ(screen->getInitials(), c.initials);
+        EXPECT_TRUE(screen->isAwaitingInitials()) << c.initials;
+        EXPECT_FALSE(screen->isReturnRequested()) << c.initials;
+        EXPECT_EQ(readFile(HIGH_SCORE_FILE), "") << "nothing is saved before enter";
+        delete screen;
+    }
+}
+
+TEST_F(GameOverTest, EnterWithThreeInitialsSavesTheRunAndThenAKeyReturns) {
+    auto* tree = new pellun::Tree(bv::Vector(20, 5));
+    new pellun::Seed();
+    new pellun::Enemy();
+    const unsigned long long treeId = tree->getId();
+
+    GameOver* screen = readyScreen(42, 7, 2, 95.546);
+    EXPECT_EQ(screen->getRank(), 0);
+    type({Key::NUM0, Key::NUMPAD7, Key::ENTER});
+    EXPECT_EQ(readFile(HIGH_SCORE_FILE), "") << "two initials are refused";
+    type({Key::J, Key::ENTER});
+    EXPECT_FALSE(screen->isAwaitingInitials());
+    EXPECT_EQ(screen->getRank(), 0);
+    EXPECT_EQ(readFile(HIGH_SCORE_FILE), "name,seeds,levels,time\n07J,7,2,95.55\n");
+    EXPECT_EQ(screen->draw(), 0);
+
+    // The return waits for the next step.
+    bv::EventStep step(stepCount++);
+    bv::GameManager::getInstance().onEvent(&step);
+    sendKey(Key::SPACE);
+    EXPECT_TRUE(screen->isReturnRequested());
+    EXPECT_EQ(count("TitleScreen"), 0);
+    bv::WorldManager::getInstance().update();
+    frame();
+    EXPECT_EQ(count("GameOver"), 0);
+    EXPECT_EQ(count("TitleScreen"), 1);
+    EXPECT_EQ(count("Tree") + count("Seed") + count("Enemy"), 0) << "the map is cleared";
+    const bv::ObjectList left = bv::WorldManager::getInstance().getAllObjects();
+    for (int i = 0; i < left.getCount(); ++i) {
+        EXPECT_NE(left[i]->getId(), treeId);
+    }
+    auto* title = newest<TitleScreen>("TitleScreen");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getHighlight(), 0);
+    frames(3);
+    EXPECT_EQ(count("TitleScreen"), 1) << "exactly one title screen";
+}
+
+TEST_F(GameOverTest, ARunOutsideTheTopTenAsksForNothingAndReturnsOnAnyKey) {
+    writeFile(HIGH_SCORE_FILE, fullTable());
+    GameOver* screen = readyScreen(3, 2, 0, 8.0);
+    EXPECT_EQ(screen->getRank(), -1);
+    EXPECT_FALSE(screen->isAwaitingInitials());
+    EXPECT_EQ(screen->draw(), 0);
+    tap(Key::F5);
+    EXPECT_TRUE(screen->isReturnRequested());
+    frame();
+    EXPECT_EQ(count("GameOver"), 0);
+    EXPECT_EQ(count("TitleScreen"), 1);
+    EXPECT_EQ(readFile(HIGH_SCORE_FILE), fullTable());
+}
+
+TEST_F(GameOverTest, ABadRunRecordsNothing) {
+    const struct {
+        int seeds;
+        int maps;
+        double seconds;
+    } cases[] = {{-1, 0, 1.0}, {0, -2, 1.0}, {0, 0, -5.0}};
+    for (const auto& c : cases) {
+        GameOver* screen = readyScreen(1, c.seeds, c.maps, c.seconds);
+        EXPECT_EQ(screen->getRank(), -1);
+        EXPECT_FALSE(screen->isAwaitingInitials());
+        type({Key::A, Key::B, Key::C, Key::ENTER});
+        EXPECT_EQ(readFile(HIGH_SCORE_FILE), "");
+        frame();
+    }
+}
+
+TEST_F(GameOverTest, OnlyPressesCountAfterTheDelay) {
+    writeFile(HIGH_SCORE_FILE, fullTable());
+    GameOver* screen = readyScreen(3, 2, 0, 8.0);
+    frame({{Key::A, bv::KEY_RELEASED}, {Key::B, bv::UNDEFINED_KEYBOARD_ACTION}});
+    EXPECT_FALSE(screen->isReturnRequested());
+    EXPECT_EQ(count("GameOver"), 1);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameManager.h"
+#include "game/Hero.h"
+#include "game/TitleScreen.h"
+#include "tests/game/GameWorld.h"
+
+namespace {
+
+namespace Key = bv::Keyboard;
+
+constexpr int PLAY = 0;
+constexpr int CONTROLS = 1;
+constexpr int HIGH_SCORES = 2;
+constexpr int QUIT = 3;
+
+class TitleScreenTest : public GameWorld {
+protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        title = new TitleScreen();
+    }
+
+    // A fresh engine with a fresh title screen, for cases that end the run.
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
+    bool onMenu() const { return !title->isShowingControls() && !title->isShowingHighScores(); }
+
+    TitleScreen* title = nullptr;
+};
+
+TEST_F(TitleScreenTest, StartsOnPlayAndDrawsNothingSolid) {
+    EXPECT_EQ(title->getType(), "TitleScreen");
+    EXPECT_EQ(title->getSolidness(), bv::SPECTRAL);
+    EXPECT_EQ(title->getHighlight(), PLAY);
+    EXPECT_EQ(title->getPendingChoice(), -1);
+    EXPECT_TRUE(onMenu());
+    EXPECT_EQ(title->draw(), 0);
+}
+
+TEST_F(TitleScreenTest, UpAndDownMoveTheHighlightAroundTheMenu) {
+    const struct {
+        std::vector<Key::Key> keys;
+        int highlight;
+    } cases[] = {
+        {{Key::S}, CONTROLS},
+        {{Key::DOWN, Key::DOWN}, HIGH_SCORES},
+        {{Key::S, Key::W}, PLAY},
+        {{Key::W}, QUIT},
+        {{Key::UP, Key::UP}, HIGH_SCORES},
+        {{Key::S, Key::S, Key::S, Key::S}, PLAY},
+        {{Key::W, Key::DOWN}, PLAY},
+    };
+    for (const auto& c : cases) {
+        delete title;
+        title = new TitleScreen();
+        for (Key::Key key : c.keys) {
+            tap(key);
+        }
+        EXPECT_EQ(title->getHighlight(), c.highlight) << "after " << c.keys.size() << " keys";
+        EXPECT_EQ(title->getPendingChoice(), -1);
+        EXPECT_TRUE(onMenu());
+    }
+}
+
+TEST_F(TitleScreenTest, ShortcutKeysOpenTheViewsOnTheNextFrame) {
+    const struct {
+        Key::Key key;
+        int option;
+    } cases[] = {{Key::C, CONTROLS}, {Key::H, HIGH_SCORES}};
+    for (const auto& c : cases) {
+        tap(c.key);
+        EXPECT_EQ(title->getHighlight(), c.option);
+        EXPECT_EQ(title->getPendingChoice(), c.option);
+        EXPECT_TRUE(onMenu()) << "carried out at the next step, not in the key's frame";
+        frame();
+        EXPECT_EQ(title->isShowingControls(), c.option == CONTROLS);
+        EXPECT_EQ(title->isShowingHighScores(), c.option == HIGH_SCORES);
+        EXPECT_EQ(title->draw(), 0);
+        frames(5);
+        EXPECT_FALSE(onMenu()) << "the view stays until a key";
+        tap(Key::Q); // closes the view, does not quit
+        EXPECT_TRUE(onMenu());
+        EXPECT_EQ(title->getHighlight(), c.option) << "the highlight stays where it was";
+        frame();
+        EXPECT_FALSE(bv::GameManager::getInstance().getGameOver());
+        EXPECT_TRUE(onMenu());
+    }
+}
+
+TEST_F(TitleScreenTest, EnterCarriesOutTheHighlightedOption) {
+    tap(Key::S);
+    tap(Key::ENTER);
+    frame();
+    EXPECT_TRUE(title->isShowingControls());
+    tap(Key::UNDEFINED_KEY); // any pressed key closes the view
+    EXPECT_TRUE(onMenu());
+    tap(Key::S);
+    tap(Key::SPACE);
+    frame();
+    EXPECT_TRUE(title->isShowingHighScores());
+}
+
+TEST_F(TitleScreenTest, QuitEndsTheGameLoopOnThePress) {
+    const struct {
+        std::vector<KeyAction> keys;
+        bool quits;
+    } cases[] = {
+        {{{Key::Q, bv::KEY_RELEASED}}, false},
+        {{{Key::ESCAPE, bv::KEY_RELEASED}}, false},
+        {{{Key::Q}}, true},
+        {{{Key::ESCAPE}}, true},
+        {{{Key::W}, {Key::ENTER}}, true},
+    };
+    for (const auto& c : cases) {
+        restart();
+        frame(c.keys);
+        EXPECT_FALSE(bv::GameManager::getInstance().getGameOver()) << "not in the key's frame";
+        frame();
+        EXPECT_EQ(bv::GameManager::getInstance().getGameOver(), c.quits);
+    }
+}
+
+TEST_F(TitleScreenTest, IgnoresKeysThatAreNotMenuKeys) {
+    const KeyAction ignored[] = {
+        {Key::X},
+        {Key::A},
+        {Key::D},
+        {Key::NUM1},
+        {Key::UNDEFINED_KEY},
+        {static_cast<Key::Key>(100)},
+        {static_cast<Key::Key>(-50)},
+        {Key::P, bv::UNDEFINED_KEYBOARD_ACTION},
+        {Key::P, bv::KEY_RELEASED},
+        {Key::S, bv::KEY_RELEASED},
+    };
+    for (const KeyAction& key : ignored) {
+        frame({key});
+        frame();
+        EXPECT_EQ(title->getHighlight(), PLAY) << "key " << key.key << " action " << key.action;
+        EXPECT_TRUE(onMenu());
+        EXPECT_EQ(count("Hero"), 0);
+    }
+}
+
+TEST_F(TitleScreenTest, OfTwoChoicesInOneFrameOnlyTheLastIsCarriedOut) {
+    frame({{Key::C}, {Key::H}});
+    frame();
+    EXPECT_FALSE(title->isShowingControls());
+    EXPECT_TRUE(title->isShowingHighScores());
+    EXPECT_EQ(title->getHighlight(), HIGH_SCORES);
+
+    tap(Key::ESCAPE);
+    frame({{Key::H}, {Key::S}, {Key::ENTER}});
+    frame();
+    EXPECT_TRUE(onMenu());
+    EXPECT_TRUE(bv::GameManager::getInstance().getGameOver()) << "Quit was the last choice";
+}
+
+TEST_F(TitleScreenTest, PlayCreatesOneOwlAndOneMapAndCloses) {
+    const Key::Key keys[] = {Key::P, Key::SPACE};
+    for (Key::Key key : keys) {
+        restart();
+        frame({{key}, {key}});
+        EXPECT_EQ(count("Hero"), 0) << "not in the key's frame";
+        frame();
+        EXPECT_EQ(count("Hero"), 1);
+        EXPECT_EQ(count("mapBuilder"), 1);
+        EXPECT_EQ(count("TitleScreen"), 0) << "gone at the update of the frame that played";
+        frames(3);
+        EXPECT_EQ(count("Hero"), 1);
+        EXPECT_EQ(count("mapBuilder"), 1);
+    }
+}
+
+TEST_F(TitleScreenTest, ChooseActsLikeTheShortcut) {
+    title->choose(HIGH_SCORES);
+    EXPECT_EQ(title->getHighlight(), HIGH_SCORES);
+    EXPECT_EQ(title->getPendingChoice(), HIGH_SCORES);
+    frame();
+    EXPECT_TRUE(title->isShowingHighScores());
+    title->carryOut(7); // not an option
+    title->carryOut(-1);
+    EXPECT_TRUE(title->isShowingHighScores());
+    EXPECT_FALSE(bv::GameManager::getInstance().getGameOver());
+}
+
+} // namespace

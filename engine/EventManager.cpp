@@ -1,5 +1,9 @@
 #include "engine/EventManager.h"
 
+#include <utility>
+
+#include "engine/Event.h"
+
 namespace bv {
 
 EventManager& EventManager::getInstance() {
@@ -12,6 +16,10 @@ EventManager::EventManager() : keepers() {
 }
 
 int EventManager::startUp() {
+    if (isStarted()) {
+        return -1;
+    }
+    keepers.clear();
     return Manager::startUp();
 }
 
@@ -20,47 +28,142 @@ void EventManager::shutDown() {
     Manager::shutDown();
 }
 
-int EventManager::addEventType(std::string) {
-    return -1;
-}
-int EventManager::removeEventType(std::string) {
-    return -1;
-}
-int EventManager::clearEvents() {
-    return -1;
-}
-int EventManager::registerEvent(Object*, std::string) {
-    return -1;
-}
-int EventManager::unregisterEvent(Object*, std::string) {
-    return -1;
-}
-int EventManager::removeObjectFromAll(Object*) {
-    return -1;
-}
-int EventManager::sendEvent(const Event*) {
-    return -1;
-}
-EventRegistrationKeeper* EventManager::getEventRegistrationKeeperForEventType(std::string) {
+EventRegistrationKeeper* EventManager::getEventRegistrationKeeperForEventType(std::string type) {
+    if (!isStarted()) {
+        return nullptr;
+    }
+    for (EventRegistrationKeeper& keeper : keepers) {
+        if (keeper.hasEventId(type)) {
+            return &keeper;
+        }
+    }
     return nullptr;
 }
+
+int EventManager::addEventType(std::string type) {
+    if (!isStarted() || getEventRegistrationKeeperForEventType(type) != nullptr) {
+        return -1;
+    }
+    keepers.emplace_back(std::move(type));
+    return 0;
+}
+
+int EventManager::removeEventType(std::string type) {
+    if (!isStarted() || keepers.empty()) {
+        return -1;
+    }
+    bool removed = false;
+    // From the back, so the keeper moved into a freed place was already checked.
+    for (std::size_t i = keepers.size(); i-- > 0;) {
+        if (!keepers[i].hasEventId(type)) {
+            continue;
+        }
+        if (i != keepers.size() - 1) {
+            keepers[i] = keepers.back();
+        }
+        keepers.pop_back();
+        removed = true;
+    }
+    return removed ? 0 : -1;
+}
+
+int EventManager::clearEvents() {
+    if (!isStarted()) {
+        return -1;
+    }
+    keepers.clear();
+    return 0;
+}
+
+int EventManager::registerEvent(Object* object, std::string type) {
+    // A null object changes nothing, not even by creating an empty keeper.
+    if (!isStarted() || object == nullptr) {
+        return -1;
+    }
+    EventRegistrationKeeper* keeper = getEventRegistrationKeeperForEventType(type);
+    if (keeper == nullptr) {
+        // Appending to a deque keeps every other keeper where it is, so a
+        // dispatch that is running right now is not disturbed.
+        keeper = &keepers.emplace_back(std::move(type));
+    }
+    return keeper->registerInterest(object);
+}
+
+int EventManager::unregisterEvent(Object* object, std::string type) {
+    if (!isStarted()) {
+        return -1;
+    }
+    EventRegistrationKeeper* keeper = getEventRegistrationKeeperForEventType(std::move(type));
+    if (keeper == nullptr) {
+        return -1;
+    }
+    return keeper->unregisterInterest(object);
+}
+
+int EventManager::removeObjectFromAll(Object* object) {
+    if (!isStarted()) {
+        return -1;
+    }
+    int removedFrom = 0;
+    for (EventRegistrationKeeper& keeper : keepers) {
+        if (keeper.unregisterInterest(object) == 0) {
+            ++removedFrom;
+        }
+    }
+    return removedFrom;
+}
+
+int EventManager::sendEvent(const Event* event) {
+    if (!isStarted() || event == nullptr) {
+        return -1;
+    }
+    EventRegistrationKeeper* keeper = getEventRegistrationKeeperForEventType(event->getType());
+    if (keeper == nullptr) {
+        return -1;
+    }
+    return keeper->sendEvent(event);
+}
+
 std::vector<std::string> EventManager::getRegisteredEventTypes() const {
-    return {};
+    std::vector<std::string> types;
+    if (!isStarted()) {
+        return types;
+    }
+    types.reserve(keepers.size());
+    for (const EventRegistrationKeeper& keeper : keepers) {
+        types.push_back(keeper.getEventId());
+    }
+    return types;
 }
+
 int EventManager::getRegisteredEventCount() const {
-    return -1;
+    return isStarted() ? static_cast<int>(keepers.size()) : -1;
 }
+
 bool EventManager::hasRegisteredEvents() const {
-    return true;
+    return !isStarted() || !keepers.empty();
 }
+
 ObjectList EventManager::getRegisteredObjectsList() const {
-    return ObjectList();
+    ObjectList all;
+    if (!isStarted()) {
+        return all;
+    }
+    for (const EventRegistrationKeeper& keeper : keepers) {
+        const ObjectList registered = keeper.getRegisteredObjects();
+        for (int i = 0; i < registered.getCount(); ++i) {
+            all.insert(registered[i]); // repeats are refused, so each object appears once
+        }
+    }
+    return all;
 }
+
 int EventManager::getregistedObjectsCount() const {
-    return -1;
+    return isStarted() ? getRegisteredObjectsList().getCount() : -1;
 }
+
 bool EventManager::hasregisteredObjects() const {
-    return false;
+    return isStarted() && !getRegisteredObjectsList().isEmpty();
 }
 
 } // namespace bv

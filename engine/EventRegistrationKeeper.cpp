@@ -33,6 +33,10 @@ std::string EventRegistrationKeeper::getEventId() const {
     return eventId;
 }
 
+bool EventRegistrationKeeper::hasEventId(const std::string& id) const {
+    return eventId == id;
+}
+
 void EventRegistrationKeeper::setEventId(std::string newEventId) {
     eventId = std::move(newEventId);
 }

@@ -17,6 +17,8 @@ public:
     int unregisterInterest(Object* object);
     int sendEvent(const Event* event);
     std::string getEventId() const;
+    // Compares without copying the id (dispatch looks keepers up every event).
+    bool hasEventId(const std::string& id) const;
     void setEventId(std::string eventId);
     void clearRegistration();
     int getRegistrationCount() const;

@@ -25,6 +25,10 @@ public:
     // The manager whose start-up failed last, for the error report ("" when none).
     std::string getFailedManager() const;
 
+    // Whole milliseconds a frame sleeps after `workMicroseconds` of work; no
+    // sleep is due when the answer is below 1.
+    static int frameSleepTime(int frameTimeMs, long long workMicroseconds);
+
 private:
     GameManager();
     bool gameOver;

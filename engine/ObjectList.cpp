@@ -15,28 +15,33 @@ constexpr unsigned int MAX_ALTITUDE = 4;
 ObjectList::ObjectList() : count(0), list(), members() {}
 
 int ObjectList::insert(Object* object) {
-    if (object == nullptr || !members.insert(object).second) {
+    if (object == nullptr || !members.emplace(object, count).second) {
         return -1;
     }
     list.push_back(object);
-    count = static_cast<int>(list.size());
+    ++count;
     return 0;
 }
 
 int ObjectList::remove(Object* object) {
-    if (object == nullptr || count == 0 || members.erase(object) == 0) {
+    if (object == nullptr || count == 0) {
+        return -1;
+    }
+    const auto found = members.find(object);
+    if (found == members.end()) {
         return -1;
     }
     // Unordered removal: the last entry fills the hole, so walkers that
-    // re-read the count each step neither skip past the end nor see a gap.
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == object) {
-            list[i] = list.back();
-            list.pop_back();
-            break;
-        }
+    // re-read the count each step never run past the end.
+    const int slot = found->second;
+    members.erase(found);
+    Object* last = list.back();
+    list.pop_back();
+    --count;
+    if (slot != count) {
+        list[static_cast<std::size_t>(slot)] = last;
+        members[last] = slot;
     }
-    count = static_cast<int>(list.size());
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace bv {
@@ -34,7 +34,8 @@ public:
 private:
     int count;
     std::vector<Object*> list;
-    std::unordered_set<Object*> members;
+    // Membership with each pointer's slot in `list`, so removal needs no search.
+    std::unordered_map<Object*, int> members;
 };
 
 } // namespace bv

@@ -45,6 +45,8 @@ private:
     ObjectList objects;
     ObjectList deletions;
     Box worldBox;
+    // True while update() deletes the marked objects, whose list must then stay put.
+    bool deletingMarked;
 };
 
 } // namespace bv

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/CameraManager.h"
+#include "engine/Clock.h"
+#include "engine/DisplayManager.h"
+#include "engine/EventManager.h"
+#include "engine/EventStep.h"
+#include "engine/GameManager.h"
+#include "engine/InputManager.h"
+#include "engine/LogManager.h"
+#include "engine/ResourceManager.h"
+#include "engine/TimerManager.h"
+#include "engine/WorldManager.h"
+#include "tests/common/GameFixture.h"
+#include "tests/engine/Probe.h"
+
+namespace {
+
+using bv::GameManager;
+
+std::vector<bool> startedFlags() {
+    return {bv::LogManager::getInstance().isStarted(),
+            bv::CameraManager::getInstance().isStarted(),
+            bv::DisplayManager::getInstance().isStarted(),
+            bv::WorldManager::getInstance().isStarted(),
+            bv::EventManager::getInstance().isStarted(),
+            bv::InputManager::getInstance().isStarted(),
+            bv::ResourceManager::getInstance().isStarted(),
+            bv::TimerManager::getInstance().isStarted()};
+}
+
+TEST(Clock, DeltaResetsSplitDoesNot) {
+    bv::Clock older;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bv::Clock newer;
+    const long long first = older.split();
+    const long long again = older.split();
+    EXPECT_GE(first, 20000);
+    EXPECT_GE(again, first); // split() does not reset
+    EXPECT_GE(older.delta(), again);
+    // delta() restarted `older` after `newer` was made, so it now reads less.
+    const long long restarted = older.split();
+    EXPECT_LE(restarted, newer.split());
+}
+
+TEST(GameManagerStopped, GettersAnswerWithSentinels) {
+    GameManager& game = GameManager::getInstance();
+    ASSERT_FALSE(game.isStarted());
+    EXPECT_EQ(game.getType(), "GameManager");
+    game.setGameOver(true);
+    EXPECT_FALSE(game.getGameOver());
+    EXPECT_EQ(game.getFrameTime(), -1);
+    EXPECT_EQ(game.getLastFrameTime(), 2147483647);
+    EXPECT_EQ(game.getLastDeltaTime(), 2147483647);
+    game.shutDown(); // harmless when nothing runs
+    game.shutDown();
+    EXPECT_FALSE(game.isStarted());
+}
+
+TEST(GameManagerStopped, RunReturnsAtOnceWithoutStepEvents) {
+    ASSERT_EQ(bv::WorldManager::getInstance().startUp(), 0);
+    ASSERT_EQ(bv::EventManager::getInstance().startUp(), 0);
+    Probe* probe = new Probe();
+    bv::EventManager::getInstance().registerEvent(probe, bv::STEP_EVENT);
+    GameManager::getInstance().run();
+    EXPECT_TRUE(probe->received.empty());
+    EXPECT_EQ(probe->draws, 0);
+    bv::WorldManager::getInstance().shutDown();
+    bv::EventManager::getInstance().shutDown();
+}
+
+TEST(GameManagerStopped, SleepIsTheFrameTimeMinusWholeMillisecondsOfWork) {
+    struct Case {
+        long long work;
+        int sleep;
+    };
+    const Case cases[] = {{0, 33}, {5900, 28}, {999, 33}, {32500, 1}, {33000, 0}, {40000, -7}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameManager::frameSleepTime(33, c.work), c.sleep) << c.work;
+    }
+}
+
+// Moves a file aside for the life of the guard.
+class FileAside {
+public:
+    explicit FileAside(std::string name) : name(std::move(name)) {
+        std::filesystem::rename(this->name, this->name + ".aside");
+    }
+    ~FileAside() { std::filesystem::rename(name + ".aside", name); }
+    FileAside(const FileAside&) = delete;
+    FileAside& operator=(const FileAside&) = delete;
+
+private:
+    std::string name;
+};
+
+TEST(GameManagerStartUp, DisplayFailureRollsBackAndNamesTheReason) {
+    GameManager& game = GameManager::getInstance();
+    {
+        FileAside font(bv::FONT_FILE_DEFAULT);
+        EXPECT_EQ(game.startUp(false), -1);
+    }
+    EXPECT_NE(game.getFailedManager().find("DisplayManager failed to start"), std::string::npos)
+        << game.getFailedManager();
+    EXPECT_FALSE(game.isStarted());
+    // The roll-back stops the log and display; the camera manager is left running.
+    EXPECT_EQ(startedFlags(),
+              (std::vector<bool>{false, true, false, false, false, false, false, false}));
+    game.shutDown();
+    EXPECT_EQ(startedFlags(), std::vector<bool>(8, false));
+}
+
+TEST(GameManagerStartUp, LogFailureStartsNothing) {
+    GameManager& game = GameManager::getInstance();
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::filesystem::path sandbox = home / "game-sandbox";
+    std::filesystem::remove_all(sandbox);
+    std::filesystem::create_directories(sandbox / bv::LOGFILE_NAME);
+    std::filesystem::current_path(sandbox);
+    const int result = game.startUp(false);
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(sandbox);
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(game.getFailedManager().find("LogManager failed to start"), std::string::npos);
+    EXPECT_FALSE(game.isStarted());
+    EXPECT_EQ(startedFlags(), std::vector<bool>(8, false));
+}
+
+using GameManagerTest = GameFixture;
+
+TEST_F(GameManagerTest, StartsEveryManagerOnceAndStopsThemAll) {
+    GameManager& game = GameManager::getInstance();
+    EXPECT_EQ(startedFlags(), std::vector<bool>(8, true));
+    EXPECT_EQ(game.getFailedManager(), "");
+    EXPECT_EQ(game.getFrameTime(), 33);
+    EXPECT_FALSE(game.getGameOver());
+    EXPECT_EQ(game.startUp(false), -1);
+    EXPECT_TRUE(game.isStarted());
+
+    game.shutDown();
+    EXPECT_EQ(startedFlags(), std::vector<bool>(8, false));
+    EXPECT_FALSE(game.isStarted());
+    EXPECT_EQ(game.getFrameTime(), -1);
+    game.shutDown();
+
+    // It can be started again in the same process.
+    ASSERT_EQ(game.startUp(true), 0);
+    EXPECT_EQ(game.getFrameTime(), 33);
+}
+
+TEST_F(GameManagerTest, FrameLoopCountsStepsAndFinishesTheFrameThatEndsIt) {
+    GameManager& game = GameManager::getInstance();
+    std::vector<Sighting> journal;
+    Probe* probe = new Probe(&journal);
+    probe->onEvent = [&](const bv::Event* event) {
+        const auto* step = dynamic_cast<const bv::EventStep*>(event);
+        if (step != nullptr && step->getStepCount() == 2) {
+            game.setGameOver(true);
+        }
+    };
+    bv::EventManager::getInstance().registerEvent(probe, bv::STEP_EVENT);
+
+    game.run();
+    EXPECT_TRUE(game.getGameOver());
+    std::vector<std::string> order;
+    std::vector<unsigned long long> steps;
+    for (const Sighting& seen : journal) {
+        order.push_back(seen.type);
+        if (seen.type == bv::STEP_EVENT) {
+            steps.push_back(seen.step);
+        }
+    }
+    // The frame whose step ended the game is still drawn; no step follows.
+    EXPECT_EQ(steps, (std::vector<unsigned long long>{0, 1, 2}));
+    EXPECT_EQ(order, (std::vector<std::string>{"bv::step", "draw", "bv::step", "draw", "bv::step",
+                                               "draw"}));
+
+    // A frame sleeps up to the frame time, so frame ends lie at least 33 ms apart.
+    EXPECT_GE(game.getLastDeltaTime(), 33000);
+    EXPECT_GE(game.getLastFrameTime(), 0);
+    EXPECT_LE(game.getLastFrameTime(), game.getLastDeltaTime());
+
+    // A second run clears the flag and counts from 0 again.
+    journal.clear();
+    game.run();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front().step, 0u);
+}
+
+TEST_F(GameManagerTest, ObjectsMarkedDuringAStepAreNotDrawn) {
+    GameManager& game = GameManager::getInstance();
+    bv::WorldManager& world = bv::WorldManager::getInstance();
+    Probe* doomed = new Probe();
+    Probe* stopper = new Probe();
+    doomed->onEvent = [&](const bv::Event*) { world.markForDelete(doomed); };
+    stopper->onEvent = [&](const bv::Event*) { game.setGameOver(true); };
+    bv::EventManager::getInstance().registerEvent(doomed, bv::STEP_EVENT);
+    bv::EventManager::getInstance().registerEvent(stopper, bv::STEP_EVENT);
+    game.run();
+    EXPECT_EQ(world.AllObjectsCount(), 1);
+    EXPECT_EQ(stopper->draws, 1);
+}
+
+} // namespace

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Box.h"
+#include "engine/EventCameraOut.h"
+#include "engine/EventOut.h"
+#include "engine/WorldManager.h"
+#include "tests/engine/Probe.h"
+
+namespace {
+
+using bv::Box;
+using bv::Vector;
+
+class WorldManagerTest : public WorldTest {
+protected:
+    // A probe filling the one cell whose top-left corner is its position.
+    Probe* cell(float x, float y, bv::Solidness solidness) {
+        Probe* probe = new Probe(&journal);
+        probe->setPosition(Vector(x, y));
+        probe->setBox(Box(Vector(0, 0), 1, 1));
+        probe->setSolidness(solidness);
+        return probe;
+    }
+
+    std::vector<Sighting> collisions() const {
+        std::vector<Sighting> found;
+        for (const Sighting& seen : journal) {
+            if (seen.type == bv::COLLISION_EVENT) {
+                found.push_back(seen);
+            }
+        }
+        return found;
+    }
+
+    std::vector<Sighting> journal;
+};
+
+TEST_F(WorldManagerTest, HardMoverStopsAtAHardObject) {
+    Probe* mover = cell(0, 0, bv::HARD);
+    Probe* wall = cell(1, 0, bv::HARD);
+    EXPECT_EQ(world.moveObject(mover, Vector(1, 0)), -1);
+    EXPECT_TRUE(mover->getPosition() == Vector(0, 0));
+    const std::vector<Sighting> seen = collisions();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].receiver, mover);
+    EXPECT_EQ(seen[1].receiver, wall);
+    for (const Sighting& s : seen) {
+        EXPECT_EQ(s.object1, mover);
+        EXPECT_EQ(s.object2, wall);
+        EXPECT_TRUE(s.position == Vector(1, 0));
+    }
+}
+
+TEST_F(WorldManagerTest, OneCellOntoASoftObjectCollidesTwiceEach) {
+    Probe* mover = cell(0, 0, bv::HARD);
+    Probe* seed = cell(1, 0, bv::SOFT);
+    EXPECT_EQ(world.moveObject(mover, Vector(1, 0)), 0);
+    EXPECT_TRUE(mover->getPosition() == Vector(1, 0));
+    const std::vector<Sighting> seen = collisions();
+    ASSERT_EQ(seen.size(), 4u);
+    const Probe* order[] = {mover, seed, mover, seed};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].receiver, order[i]) << i;
+        EXPECT_EQ(seen[i].object1, mover);
+        EXPECT_EQ(seen[i].object2, seed);
+    }
+}
+
+TEST_F(WorldManagerTest, BlockingDependsOnBothSolidnessesAndNoSoft) {
+    struct Case {
+        bv::Solidness mover;
+        bool noSoft;
+        bv::Solidness other;
+        int result;
+    };
+    const Case cases[] = {
+        {bv::HARD, false, bv::HARD, -1},   {bv::HARD, false, bv::SOFT, 0},
+        {bv::HARD, true, bv::SOFT, -1},    {bv::SOFT, false, bv::HARD, 0},
+        {bv::SOFT, true, bv::SOFT, -1},    {bv::SOFT, true, bv::HARD, 0},
+        {bv::SPECTRAL, true, bv::HARD, 0},
+    };
+    for (const Case& c : cases) {
+        Probe* mover = cell(0, 0, c.mover);
+        mover->setNoSoft(c.noSoft);
+        Probe* other = cell(1, 0, c.other);
+        EXPECT_EQ(world.moveObject(mover, Vector(1, 0)), c.result)
+            << c.mover << " noSoft " << c.noSoft << " into " << c.other;
+        EXPECT_TRUE(mover->getPosition() == (c.result == 0 ? Vector(1, 0) : Vector(0, 0)));
+        delete mover;
+        delete other;
+    }
+}
+
+TEST_F(WorldManagerTest, BlockedLongMoveLeavesTheMoverWhereItLastStood) {
+    Probe* mover = cell(0, 0, bv::HARD);
+    cell(3, 0, bv::HARD);
+    EXPECT_EQ(world.moveObject(mover, Vector(5, 0)), -1);
+    // Empty cells on the way do not update the position.
+    EXPECT_TRUE(mover->getPosition() == Vector(0, 0));
+    ASSERT_EQ(collisions().size(), 2u);
+    EXPECT_TRUE(collisions()[0].position == Vector(3, 0));
+
+    // A soft object met on the way is where the mover last stood.
+    journal.clear();
+    Probe* second = cell(0, 2, bv::HARD);
+    cell(1, 2, bv::SOFT);
+    cell(3, 2, bv::HARD);
+    EXPECT_EQ(world.moveObject(second, Vector(5, 2)), -1);
+    EXPECT_TRUE(second->getPosition() == Vector(1, 2));
+}
+
+TEST_F(WorldManagerTest, SoftMoverPassesThroughHardObjects) {
+    Probe* mover = cell(0, 0, bv::SOFT);
+    Probe* wall = cell(2, 0, bv::HARD);
+    EXPECT_EQ(world.moveObject(mover, Vector(4, 0)), 0);
+    EXPECT_TRUE(mover->getPosition() == Vector(4, 0));
+    EXPECT_EQ(wall->count(bv::COLLISION_EVENT), 1);
+    EXPECT_TRUE(collisions()[0].position == Vector(2, 0));
+}
+
+TEST_F(WorldManagerTest, SpectralObjectsNeverCollide) {
+    Probe* ghost = cell(0, 0, bv::SPECTRAL);
+    cell(1, 0, bv::HARD);
+    Probe* still = cell(3, 0, bv::HARD);
+    EXPECT_EQ(world.moveObject(ghost, Vector(1, 0)), 0);
+    EXPECT_TRUE(ghost->getPosition() == Vector(1, 0));
+    // Nor does a hard mover meet a spectral object.
+    Probe* mover = cell(2, 2, bv::HARD);
+    ghost->setPosition(Vector(2, 3));
+    EXPECT_EQ(world.moveObject(mover, Vector(2, 3)), 0);
+    EXPECT_TRUE(collisions().empty());
+    EXPECT_TRUE(still->received.empty());
+}
+
+TEST_F(WorldManagerTest, LeavingTheWorldBoxSendsOutOnlyToTheMover) {
+    Probe* mover = cell(495, 0, bv::HARD);
+    Probe* bystander = cell(0, 5, bv::HARD);
+    EXPECT_EQ(world.moveObject(mover, Vector(498, 0)), 0);
+    EXPECT_EQ(mover->count(bv::OUT_EVENT), 0);
+    EXPECT_EQ(world.moveObject(mover, Vector(600, 0)), 0);
+    EXPECT_TRUE(mover->getPosition() == Vector(600, 0));
+    EXPECT_EQ(mover->count(bv::OUT_EVENT), 1);
+    // Every move that ends outside says so again; not moving says nothing.
+    EXPECT_EQ(world.moveObject(mover, Vector(601, 0)), 0);
+    EXPECT_EQ(world.moveObject(mover, Vector(601, 0)), 0);
+    EXPECT_EQ(mover->count(bv::OUT_EVENT), 2);
+    EXPECT_EQ(bystander->count(bv::OUT_EVENT), 0);
+
+    Probe* ghost = cell(0, 0, bv::SPECTRAL);
+    EXPECT_EQ(world.moveObject(ghost, Vector(-3, -3)), 0);
+    EXPECT_EQ(ghost->count(bv::OUT_EVENT), 1);
+}
+
+TEST_F(WorldManagerTest, BlockedOutsideTheWorldStillSendsOut) {
+    Probe* mover = cell(-10, 0, bv::HARD);
+    cell(-8, 0, bv::HARD);
+    EXPECT_EQ(world.moveObject(mover, Vector(-6, 0)), -1);
+    EXPECT_TRUE(mover->getPosition() == Vector(-10, 0));
+    EXPECT_EQ(mover->count(bv::OUT_EVENT), 1);
+}
+
+TEST_F(WorldManagerTest, CollisionCandidatesAreSolidOthersInWorldOrder) {
+    Probe* mover = cell(0, 0, bv::HARD);
+    Probe* b = cell(0, 0, bv::SOFT);
+    cell(0, 0, bv::SPECTRAL);
+    Probe* a = cell(0.5f, 0.5f, bv::HARD);
+    cell(1, 0, bv::HARD); // only touches
+    const bv::ObjectList found = world.getCollisions(mover, Vector(0, 0));
+    ASSERT_EQ(found.getCount(), 2);
+    EXPECT_EQ(found[0], b);
+    EXPECT_EQ(found[1], a);
+    EXPECT_EQ(world.getCollisions(mover, Vector(10, 10)).getCount(), 0);
+}
+
+TEST_F(WorldManagerTest, UpdateMovesObjectsByTheirVelocity) {
+    Probe* runner = cell(0, 0, bv::HARD);
+    runner->setVelocity(Vector(2, 0));
+    Probe* idle = cell(0, 5, bv::HARD);
+    Probe* blocked = cell(10, 0, bv::HARD);
+    blocked->setVelocity(Vector(0, 1));
+    cell(10, 1, bv::HARD);
+
+    world.update();
+    EXPECT_TRUE(runner->getPosition() == Vector(2, 0));
+    EXPECT_TRUE(idle->getPosition() == Vector(0, 5));
+    EXPECT_TRUE(idle->received.empty());
+    EXPECT_TRUE(blocked->getPosition() == Vector(10, 0));
+    world.update();
+    EXPECT_TRUE(runner->getPosition() == Vector(4, 0));
+}
+
+TEST_F(WorldManagerTest, MarkedObjectsAreDeletedOnceAtTheNextUpdate) {
+    bool destroyed = false;
+    Probe* doomed = cell(0, 0, bv::SOFT);
+    doomed->destroyed = &destroyed;
+    EXPECT_EQ(world.markForDelete(nullptr), -1);
+    EXPECT_EQ(world.markForDelete(doomed), 0);
+    EXPECT_EQ(world.markForDelete(doomed), -1);
+    EXPECT_FALSE(destroyed);
+    world.update();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(world.AllObjectsCount(), 0);
+    world.update(); // nothing left to delete twice
+
+    // Deleted directly after being marked: the mark goes with it.
+    Probe* early = cell(0, 0, bv::SOFT);
+    world.markForDelete(early);
+    delete early;
+    world.update();
+    EXPECT_EQ(world.AllObjectsCount(), 0);
+}
+
+TEST_F(WorldManagerTest, StepMarksVanishBeforeDrawingCollisionMarksAfter) {
+    Probe* stepper = cell(5, 5, bv::SOFT);
+    stepper->onEvent = [&](const bv::Event*) { world.markForDelete(stepper); };
+    events.registerEvent(stepper, bv::STEP_EVENT);
+
+    Probe* mover = cell(0, 0, bv::HARD);
+    mover->setVelocity(Vector(1, 0));
+    Probe* seed = cell(1, 0, bv::SOFT);
+    bool seedGone = false;
+    seed->destroyed = &seedGone;
+    seed->onEvent = [&](const bv::Event*) { world.markForDelete(seed); };
+
+    // One frame's world part, as the frame loop runs it.
+    const bv::EventStep step(0);
+    events.sendEvent(&step);
+    journal.clear();
+    world.update();
+    world.draw();
+    EXPECT_EQ(world.objectsOfTypeCount("object"), 2); // the stepper is gone
+    EXPECT_FALSE(seedGone);
+    EXPECT_EQ(seed->draws, 1); // marked while moving: still drawn this frame
+    world.update();
+    EXPECT_TRUE(seedGone);
+}
+
+TEST_F(WorldManagerTest, DrawsVisibleObjectsByAltitude) {
+    Probe* top = cell(0, 0, bv::SOFT);
+    top->setAltitude(4);
+    Probe* groundA = cell(0, 0, bv::SOFT);
+    groundA->setAltitude(0);
+    Probe* middle = cell(0, 0, bv::SOFT);
+    Probe* hidden = cell(0, 0, bv::SOFT);
+    hidden->setAltitude(1);
+    hidden->setVisible(false);
+    Probe* groundB = cell(0, 0, bv::SOFT);
+    groundB->setAltitude(0);
+
+    world.draw();
+    std::vector<const bv::Object*> drawn;
+    for (const Sighting& seen : journal) {
+        drawn.push_back(seen.receiver);
+    }
+    EXPECT_EQ(drawn, (std::vector<const bv::Object*>{groundA, groundB, middle, top}));
+    EXPECT_EQ(hidden->draws, 0);
+}
+
+TEST_F(WorldManagerTest, QueriesByType) {
+    Probe* a = cell(0, 0, bv::SOFT);
+    a->setType("Tree");
+    cell(0, 0, bv::SOFT)->setType("Seed");
+    Probe* b = cell(0, 0, bv::SOFT);
+    b->setType("Tree");
+    EXPECT_EQ(world.objectsOfTypeCount("Tree"), 2);
+    const bv::ObjectList trees = world.objectsOfType("Tree");
+    ASSERT_EQ(trees.getCount(), 2);
+    EXPECT_EQ(trees[0], a);
+    EXPECT_EQ(trees[1], b);
+    EXPECT_EQ(world.objectsOfTypeCount("tree"), 0);
+    EXPECT_EQ(world.AllObjectsCount(), 3);
+    EXPECT_EQ(world.insertObject(a), -1);
+    EXPECT_EQ(world.insertObject(nullptr), -1);
+}
+
+TEST_F(WorldManagerTest, WorldBoxNeedsBothExtents) {
+    const Box original = world.getWorldSpaceBox();
+    EXPECT_TRUE(original.getCorner() == Vector(0, 0));
+    EXPECT_EQ(original.getHorizontal(), 500);
+    EXPECT_EQ(original.getVertical(), 500);
+    EXPECT_EQ(world.setWorldBox(Box(Vector(0, 0), 0, 10)), -1);
+    EXPECT_EQ(world.setWorldBox(Box(Vector(0, 0), 10, 0.5f)), -1);
+    EXPECT_EQ(world.getWorldSpaceBox().getHorizontal(), 500);
+    EXPECT_EQ(world.setWorldBox(Box(Vector(2, 3), 100, 50)), 0);
+    const Box box = world.getWorldSpaceBox();
+    EXPECT_TRUE(box.getCorner() == Vector(2, 3));
+    EXPECT_EQ(box.getHorizontal(), 100);
+    EXPECT_EQ(box.getVertical(), 50);
+
+    Probe* mover = cell(0, 0, bv::SPECTRAL);
+    world.moveObject(mover, Vector(110, 10));
+    EXPECT_EQ(mover->count(bv::OUT_EVENT), 1);
+    world.setWorldBox(original);
+}
+
+TEST_F(WorldManagerTest, ShutDownDestroysEveryObject) {
+    bool first = false;
+    bool second = false;
+    cell(0, 0, bv::SOFT)->destroyed = &first;
+    Probe* marked = cell(1, 1, bv::HARD);
+    marked->destroyed = &second;
+    world.markForDelete(marked);
+    EXPECT_EQ(world.startUp(), -1);
+    world.shutDown();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(world.AllObjectsCount(), -1);
+    world.shutDown(); // harmless when stopped
+    ASSERT_EQ(world.startUp(), 0);
+    EXPECT_EQ(world.AllObjectsCount(), 0);
+    world.update(); // the mark did not survive
+}
+
+TEST(WorldManagerStopped, AnswersWithItsSentinels) {
+    bv::WorldManager& world = bv::WorldManager::getInstance();
+    ASSERT_FALSE(world.isStarted());
+    EXPECT_EQ(world.getType(), "WorldManager");
+    Probe* probe = new Probe(); // not in the world
+    EXPECT_EQ(world.insertObject(probe), -1);
+    EXPECT_EQ(world.removeObject(probe), -1);
+    EXPECT_TRUE(world.getAllObjects().isEmpty());
+    EXPECT_EQ(world.AllObjectsCount(), -1);
+    EXPECT_TRUE(world.objectsOfType("object").isEmpty());
+    EXPECT_EQ(world.objectsOfTypeCount("object"), -1);
+    EXPECT_EQ(world.markForDelete(probe), -1);
+    EXPECT_EQ(world.moveObject(probe, Vector(1, 1)), -1);
+    EXPECT_TRUE(probe->getPosition() == Vector(0, 0));
+    EXPECT_TRUE(world.getCollisions(probe, Vector(0, 0)).isEmpty());
+    EXPECT_EQ(world.frustromCheck(probe), 0);
+    EXPECT_EQ(world.massFrustromCheck(), -1);
+    EXPECT_EQ(world.setWorldBox(Box(Vector(0, 0), 10, 10)), -1);
+    EXPECT_EQ(world.getWorldSpaceBox().getHorizontal(), 0);
+    world.update();
+    world.draw();
+    EXPECT_EQ(probe->draws, 0);
+    delete probe;
+}
+
+} // namespace

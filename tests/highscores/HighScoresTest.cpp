@@ -129,6 +129,7 @@ TEST_F(HighScores, ReaderKeepsOnlyRowsThatParse) {
         {"whitespace and signs around numbers", "ABC, 5 ,+3,\t7.5 \r\n", {run(5, 3, 7.5, "ABC")}},
         {"an exponent in the time", "1,2,1e2\n", {run(1, 2, 100.0, "---")}},
         {"a trailing comma yields no extra field", "1,2,3,\n", {run(1, 2, 3.0, "---")}},
+        {"the line end is dropped before splitting", "1,2,3,\r\n", {run(1, 2, 3.0, "---")}},
         {"a trailing comma after four fields leaves them four",
          "ABC,1,2,3,\n",
          {run(1, 2, 3.0, "ABC")}},

@@ -2,7 +2,10 @@
 
 namespace bv {
 
-enum Color {
+// Every enumeration here has a fixed int type: callers may hand in any value
+// (values outside a table draw or lay out as the documented fallback), and
+// only a fixed type makes every int a valid value of the enumeration.
+enum Color : int {
     UNDEFINED_COLOR = -1,
     BLACK = 0,
     RED,
@@ -18,10 +21,15 @@ enum Color {
     CUSTOM_COLOR,
 };
 
-enum Justification { LEFT_JUSTIFIED = 0, CENTER_JUSTIFIED = 1, RIGHT_JUSTIFIED = 2 };
+enum Justification : int { LEFT_JUSTIFIED = 0, CENTER_JUSTIFIED = 1, RIGHT_JUSTIFIED = 2 };
 
-enum HeightAllignment { TOP_ALIGNED = 0, MIDDLE_ALIGNED = 1, BOTTOM_ALIGNED = 2 };
+enum HeightAllignment : int { TOP_ALIGNED = 0, MIDDLE_ALIGNED = 1, BOTTOM_ALIGNED = 2 };
 
-enum channelToExtract { RED_CHANNEL = 0, GREEN_CHANNEL = 1, BLUE_CHANNEL = 2, ALPHA_CHANNEL = 3 };
+enum channelToExtract : int {
+    RED_CHANNEL = 0,
+    GREEN_CHANNEL = 1,
+    BLUE_CHANNEL = 2,
+    ALPHA_CHANNEL = 3
+};
 
 } // namespace bv

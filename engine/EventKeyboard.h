@@ -6,7 +6,9 @@ namespace bv {
 inline const std::string KEYBOARD_EVENT = "bv::Keyboard";
 
 namespace Keyboard {
-enum Key {
+// Fixed int type: a key code from outside the table is still a valid value.
+// clang-format off
+enum Key : int {
     UNDEFINED_KEY = -1,
     SPACE = 0, ENTER, ESCAPE, TAB, LEFT, RIGHT, UP, DOWN, PAUSE, SUBTRACT, ADD, GRAVE, PERIOD,
     COMMA, SLASH, L_CONTROL, R_CONTROL, L_SHIFT, R_SHIFT,
@@ -17,9 +19,10 @@ enum Key {
     HYPHEN, PAGE_UP, PAGE_DOWN, END, HOME, INSERT, DELETE, MULTIPLY,
     NUMPAD0, NUMPAD1, NUMPAD2, NUMPAD3, NUMPAD4, NUMPAD5, NUMPAD6, NUMPAD7, NUMPAD8, NUMPAD9,
 };
+// clang-format on
 } // namespace Keyboard
 
-enum EventKeyboardAction {
+enum EventKeyboardAction : int {
     UNDEFINED_KEYBOARD_ACTION = -1,
     KEY_PRESSED = 0,
     KEY_RELEASED = 1,

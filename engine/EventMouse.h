@@ -6,7 +6,7 @@ namespace bv {
 
 inline const std::string MSE_EVENT = "bv::mouse";
 
-enum EventMouseAction {
+enum EventMouseAction : int {
     UNDEFINED_MOUSE_ACTION = -1,
     MOUSE_CLICKED = 0,
     MOUSE_MOVED = 1,
@@ -15,7 +15,7 @@ enum EventMouseAction {
 };
 
 namespace Mouse {
-enum Button { UNDEFINED_MOUSE_BUTTON = -1, LEFT = 0, RIGHT = 1, MIDDLE = 2 };
+enum Button : int { UNDEFINED_MOUSE_BUTTON = -1, LEFT = 0, RIGHT = 1, MIDDLE = 2 };
 } // namespace Mouse
 
 class EventMouse : public Event {

@@ -61,7 +61,7 @@ TEST(KeyTableTest, WindowKeysToEngineKeys) {
         {SF::Delete, K::DELETE},
         {101, K::UNDEFINED_KEY},
         {-2, K::UNDEFINED_KEY},
-        {1000, K::UNDEFINED_KEY},
+        {127, K::UNDEFINED_KEY},
     };
     for (const auto& [sfKey, engineKey] : cases) {
         EXPECT_EQ(toEngine(sfKey), engineKey) << "window key " << sfKey;

@@ -1,0 +1,312 @@
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Vector.h"
+#include "mapgen/MapBuilder.h"
+#include "mapgen/MapGenConfig.h"
+#include "tests/mapgen/MapGenTestSupport.h"
+
+namespace {
+
+using namespace mapgentest;
+using pellun::mapTileIds::FILLED;
+using pellun::mapTileIds::OPEN;
+using pellun::mapTileIds::SEED;
+using pellun::mapTileIds::TREE;
+using ZonesTest = BuilderTest;
+
+pellun::MapGenConfig withTimeout(int seconds) {
+    pellun::MapGenConfig config;
+    config.setTimeoutSeconds(seconds);
+    return config;
+}
+
+TEST_F(ZonesTest, FindCoordsScansColumnMajor) {
+    const MapPlan plan = planFromRows({".#.", "..#"});
+    EXPECT_EQ(tilesOf(builder.findCoordsOfValue(plan, OPEN)),
+              (Tiles{{0, 0}, {0, 1}, {1, 1}, {2, 0}}));
+    EXPECT_EQ(builder.findCoordsOfValueCount(plan, OPEN), 4);
+    EXPECT_EQ(builder.findCoordsOfValueCount(plan, SEED), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ZonesTest, FindCoordsFailsOnAnEmptyMapOrColumn) {
+    MapPlan ragged = planFromRows({"..", ".."});
+    ragged[1].clear();
+    struct Case {
+        const char* name;
+        MapPlan plan;
+        std::vector<std::string> listMessages;
+        std::vector<std::string> countMessages;
+    };
+    const std::vector<Case> cases = {
+        {"no columns",
+         {},
+         {"findOpenCoords: error 0 map empty!"},
+         {"FindOpencoordsCount: error 0 map empty!"}},
+        // Matches in column 0 do not save it.
+        {"empty column",
+         ragged,
+         {"FindOpenCoords: error 1 map collumn empty!"},
+         {"FindOpenCoordsCount: error 1 map collumn empty! empty y at x: 1!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFailure();
+        EXPECT_TRUE(builder.findCoordsOfValue(c.plan, OPEN).empty());
+        EXPECT_EQ(messages(), c.listMessages);
+        EXPECT_TRUE(errorShown());
+        clearFailure();
+        EXPECT_EQ(builder.findCoordsOfValueCount(c.plan, OPEN), -1);
+        EXPECT_EQ(messages(), c.countMessages);
+        EXPECT_TRUE(errorShown());
+    }
+}
+
+TEST_F(ZonesTest, FloodFillTakesTheFourConnectedRegionBreadthFirst) {
+    MapPlan plan = planFromRows({"...#.", ".#.#.", "....#"});
+    const Tiles filled =
+        tilesOf(builder.floodFillReturnCoords(plan, bv::Vector(1, 0), FILLED, OPEN));
+    // Neighbours are queued left, right, up, down.
+    EXPECT_EQ(filled,
+              (Tiles{{1, 0}, {0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}, {1, 2}, {3, 2}}));
+    EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"FFF#.", "F#F#.", "FFFF#"}));
+
+    MapPlan other = planFromRows({"..#", "#.."});
+    EXPECT_EQ(builder.floodFill(other, bv::Vector(0, 0), SEED, OPEN), 0);
+    EXPECT_EQ(rowsOf(other), (std::vector<std::string>{"@@#", "#@@"}));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ZonesTest, FloodFillFromANonTargetTileFindsNothingQuietly) {
+    MapPlan plan = planFromRows({".#."});
+    EXPECT_TRUE(builder.floodFillReturnCoords(plan, bv::Vector(1, 0), FILLED, OPEN).empty());
+    EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{".#."}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(errorShown());
+}
+
+TEST_F(ZonesTest, FloodFillFailures) {
+    struct Case {
+        const char* name;
+        MapPlan plan;
+        bv::Vector start;
+        pellun::mapTileIds::mapTileId fill;
+        std::string collectingMessage;
+        std::string plainMessage;
+    };
+    const std::vector<Case> cases = {
+        {"no columns",
+         {},
+         bv::Vector(0, 0),
+         FILLED,
+         "floodfillReturnCoords: error 0 map empty!",
+         "floodfill: error 0 map empty!"},
+        {"outside", planFromRows({".."}), bv::Vector(2, 0), FILLED,
+         "floodfillreturnCoords: error 1 point outside map!",
+         "floodfill: error 1 point outside map!"},
+        {"fill equals target", planFromRows({".."}), bv::Vector(0, 0), OPEN,
+         "floodfillReturnCoords: error 1 fill value is equal to emtpy value! fill and empty value: "
+         "1",
+         ""},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFailure();
+        MapPlan plan = c.plan;
+        EXPECT_TRUE(builder.floodFillReturnCoords(plan, c.start, c.fill, OPEN).empty());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.collectingMessage});
+        EXPECT_TRUE(errorShown());
+        clearFailure();
+        plan = c.plan;
+        // The plain fill has no equal-values test: its visited marks keep it finite.
+        EXPECT_EQ(builder.floodFill(plan, c.start, c.fill, OPEN), c.plainMessage.empty() ? 0 : -1);
+        EXPECT_EQ(messages(), c.plainMessage.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.plainMessage});
+    }
+}
+
+TEST_F(ZonesTest, ZonesComeInOrderOfTheirFirstTileAndLeaveThePlanAlone) {
+    const MapPlan plan = planFromRows({"#..#.", "##.#.", ".####"});
+    const auto zones = builder.findZones(plan, TREE, OPEN);
+    ASSERT_EQ(zones.size(), 3u);
+    EXPECT_EQ(tilesOf(zones[0]), (Tiles{{0, 2}}));
+    EXPECT_EQ(tilesOf(zones[1]), (Tiles{{1, 0}, {2, 0}, {2, 1}}));
+    EXPECT_EQ(tilesOf(zones[2]), (Tiles{{4, 0}, {4, 1}}));
+    EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"#..#.", "##.#.", ".####"}));
+}
+
+TEST_F(ZonesTest, DiagonalContactDoesNotConnect) {
+    const MapPlan plan = planFromRows({".#.", "#.#", ".#."});
+    const auto zones = builder.findZones(plan, TREE, OPEN);
+    EXPECT_EQ(zones.size(), 5u);
+    for (const auto& zone : zones) {
+        EXPECT_EQ(zone.size(), 1u);
+    }
+    EXPECT_TRUE(builder.findZones(planFromRows({"###"}), TREE, OPEN).empty());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ZonesTest, ZoneSearchFailures) {
+    EXPECT_TRUE(builder.findZones({}, TREE, OPEN).empty());
+    EXPECT_EQ(messages(), std::vector<std::string>{"FindZones: error 0 map empty!"});
+    clearFailure();
+    MapPlan ragged = planFromRows({"..", ".."});
+    ragged[0].clear();
+    EXPECT_TRUE(builder.findZones(ragged, TREE, OPEN).empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"FindOpenCoords: error 1 map collumn empty!",
+                                                    "FindZones: error 1 find open coords error!"}));
+}
+
+TEST_F(ZonesTest, LargestZoneIsTheFirstOfTheBiggest) {
+    auto zoneOf = [](int size) { return std::vector<bv::Vector>(size, bv::Vector(0, 0)); };
+    EXPECT_EQ(builder.findLargestZone({zoneOf(3), zoneOf(5), zoneOf(5)}), 1);
+    EXPECT_EQ(builder.findLargestZone({}), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>{"findLargestZone: error 0 empty zones list!"});
+    clearFailure();
+    EXPECT_EQ(builder.findLargestZone({zoneOf(0), zoneOf(0)}), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>{"findLargestZone: error 1 all zones empty!"});
+}
+
+TEST_F(ZonesTest, DistancesAndClosestPoints) {
+    EXPECT_FLOAT_EQ(builder.findDistance(bv::Vector(1, 1), bv::Vector(4, 5)), 5.0f);
+    const bv::Vector apart =
+        builder.getXYDistanceBetweenTwoPoint(bv::Vector(4, 1), bv::Vector(1, 5));
+    EXPECT_FLOAT_EQ(apart.getX(), 3.0f);
+    EXPECT_FLOAT_EQ(apart.getY(), 4.0f);
+
+    // (2, 0) and (0, 2) are equally near: the earlier one is kept.
+    const std::vector<bv::Vector> zone = {bv::Vector(5, 5), bv::Vector(2, 0), bv::Vector(0, 2)};
+    EXPECT_EQ(tileOf(builder.findClosestPointInOtherZone(bv::Vector(0, 0), zone)), (Tile{2, 0}));
+    EXPECT_EQ(tileOf(builder.findClosestPointInOtherZone(bv::Vector(0, 0), {})), (Tile{0, 0}));
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{
+                  "find closest point in other zone: error 0 empty other points vector!"});
+}
+
+TEST_F(ZonesTest, SmallestConnectionLineTakesTheFirstNearestPair) {
+    const std::vector<bv::Vector> start = {bv::Vector(0, 0), bv::Vector(0, 3)};
+    const pellun::MapBuilder::ZoneList others = {
+        {bv::Vector(5, 0), bv::Vector(3, 3)},
+        {bv::Vector(2, 1), bv::Vector(2, 2)},
+    };
+    const pellun::CoordinatePair pair = builder.findSmallestConnectionLine(start, others);
+    // (0,0)-(2,1) and (0,3)-(2,2) are both sqrt(5) apart; the first one found wins.
+    EXPECT_EQ(tileOf(pair.getPoint0()), (Tile{0, 0}));
+    EXPECT_EQ(tileOf(pair.getPoint1()), (Tile{2, 1}));
+    EXPECT_TRUE(messages().empty());
+
+    struct Case {
+        const char* name;
+        std::vector<bv::Vector> start;
+        pellun::MapBuilder::ZoneList others;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no start", {}, others, "findSmallestConnectionLine: error 0 empty start zone!"},
+        {"no others", start, {}, "findSmallestConnectionLine: error 1 empty other zones vector!"},
+        {"first other empty",
+         start,
+         {{}, others[0]},
+         "findSmallestConnectionLine: error 2 empty other zone vector 0!"},
+        {"later other empty",
+         start,
+         {others[0], {}},
+         "findSmallestConnectionLine: error 2 empty other zone! other zones index: 1!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFailure();
+        const pellun::CoordinatePair failed = builder.findSmallestConnectionLine(c.start, c.others);
+        EXPECT_EQ(tileOf(failed.getPoint0()), (Tile{0, 0}));
+        EXPECT_EQ(tileOf(failed.getPoint1()), (Tile{0, 0}));
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(errorShown());
+    }
+}
+
+TEST_F(ZonesTest, JoiningTwoTilesOpensTheTileBetweenWhateverTheDraws) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        builder.seedGenerationEngine(seed);
+        MapPlan plan = planFromRows({".#.", "###", "###"});
+        EXPECT_EQ(builder.eliminateDisperateZones(plan, TREE, OPEN, withTimeout(5)), 0);
+        // A line, a right-angle line or a box of width 2 at (0, 0): all open
+        // just the middle of the top row.
+        EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"...", "###", "###"}));
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ZonesTest, JoiningOneZoneChangesNothingAndDrawsNothing) {
+    MapPlan plan = planFromRows({"..#", "#.."});
+    builder.seedGenerationEngine(11);
+    EXPECT_EQ(builder.eliminateDisperateZones(plan, TREE, OPEN, withTimeout(5)), 0);
+    EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"..#", "#.."}));
+    pellun::MapBuilder reference;
+    reference.seedGenerationEngine(11);
+    EXPECT_EQ(builder.getRandom(0, 1 << 30), reference.getRandom(0, 1 << 30));
+}
+
+TEST_F(ZonesTest, JoiningFailures) {
+    MapPlan solid = planFromRows({"###"});
+    EXPECT_EQ(builder.eliminateDisperateZones(solid, TREE, OPEN, withTimeout(5)), -1);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"eliminateDisperateZones: error 5 no open zones found!"});
+    clearFailure();
+
+    MapPlan none;
+    EXPECT_EQ(builder.eliminateDisperateZones(none, TREE, OPEN, withTimeout(5)), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>{"eliminateDisperateZones: error 0 empty map!"});
+    clearFailure();
+
+    // A limit of 0 is already used up when the first pass starts.
+    MapPlan apart = planFromRows({".#."});
+    EXPECT_EQ(builder.eliminateDisperateZones(apart, TREE, OPEN, withTimeout(0)), -1);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"eliminateDisperateZones: error 3 process timeout!"});
+    EXPECT_TRUE(errorShown());
+    EXPECT_EQ(rowsOf(apart), (std::vector<std::string>{".#."}));
+}
+
+TEST_F(ZonesTest, StopRequestEndsJoiningWithoutAMessage) {
+    MapPlan apart = planFromRows({".#."});
+    builder.requestStop();
+    EXPECT_EQ(builder.eliminateDisperateZones(apart, TREE, OPEN, withTimeout(5)), -1);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(errorShown());
+}
+
+// Random scatterings of open tiles: joining leaves exactly one zone and only
+// ever opens tiles.
+TEST_F(ZonesTest, JoiningRandomPlansLeavesOneZoneAndClosesNothing) {
+    std::mt19937 scatter(2024);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        MapPlan plan = builder.createStartingMap(17, 9, TREE);
+        std::bernoulli_distribution openTile(0.3);
+        for (auto& column : plan) {
+            for (auto& tile : column) {
+                tile = openTile(scatter) ? OPEN : TREE;
+            }
+        }
+        if (countOf(plan, OPEN) == 0) {
+            continue;
+        }
+        const Tiles openBefore = tilesWith(plan, OPEN);
+        builder.seedGenerationEngine(static_cast<std::uint32_t>(round + 1));
+        ASSERT_EQ(builder.eliminateDisperateZones(plan, TREE, OPEN, withTimeout(5)), 0);
+        EXPECT_EQ(builder.findZones(plan, TREE, OPEN).size(), 1u);
+        for (const Tile& tile : openBefore) {
+            EXPECT_EQ(plan[tile.first][tile.second], OPEN);
+        }
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+} // namespace

@@ -119,10 +119,11 @@ TEST_F(HeroTest, TapsTooSoonAfterAHopAreIgnored) {
 
 TEST_F(HeroTest, AnEarlyPressRestartsTheHoldCount) {
     Hero* owl = owlAt(Vector(10, 15));
-    tap(Key::W);   // frame 0: hops
+    press(Key::W); // frame 0: hops, and the key stays down
     frame();       // frame 1
-    press(Key::W); // frame 2: too soon to hop, but the hold count restarts here
-    frames(5);     // frames 3 to 7: the old count would have hopped on frame 6
+    // Frame 2: a quick release and press, too soon to hop; the hold count restarts here.
+    frame({{Key::W, bv::KEY_RELEASED}, {Key::W, bv::KEY_PRESSED}});
+    frames(5); // frames 3 to 7: the first press's count would have hopped on frame 6
     EXPECT_EQ(hops(owl), 1);
     frame(); // frame 8: the 6th step after the second press
     EXPECT_EQ(hops(owl), 2);
@@ -199,6 +200,9 @@ TEST_F(HeroTest, ASeedIsCountedOnceHoweverOftenItCollides) {
     Hero* owl = owlAt(Vector(10, 15));
     pellun::Seed* seed = placed<pellun::Seed>(Vector(12, 15));
     placed<pellun::Seed>(Vector(40, 20));
+    // Only the owl's own hop collects: a collision in which the seed is the mover does not.
+    bv::EventCollision seedMoved(seed, owl, owl->getPosition());
+    EXPECT_EQ(owl->eventHandler(&seedMoved), 0);
     frame();
     EXPECT_EQ(owl->getStatusLine().rfind("seeds: 0    remaining: 2    moves: 0    maps: 0", 0), 0u)
         << owl->getStatusLine();

@@ -10,11 +10,18 @@ bool positionsIntersect(Vector p1, Vector p2) {
     return std::fabs(p1.getX() - p2.getX()) <= 1.0f && std::fabs(p1.getY() - p2.getY()) <= 1.0f;
 }
 
+// A missing object has no extent: its box is the empty default box.
 Box getWorldBox(const Object* object) {
+    if (object == nullptr) {
+        return Box();
+    }
     return getWorldBox(object, object->getPosition());
 }
 
 Box getWorldBox(const Object* object, Vector where) {
+    if (object == nullptr) {
+        return Box();
+    }
     Box box = object->getBox();
     Vector corner = box.getCorner();
     corner.setXY(corner.getX() + where.getX(), corner.getY() + where.getY());

@@ -221,6 +221,9 @@ TEST(Geometry, WorldBoxMovesTheObjectBoxToAPosition) {
     EXPECT_FLOAT_EQ(there.getCorner().getX(), -0.5f);
     EXPECT_FLOAT_EQ(there.getCorner().getY(), 1.5f);
     delete object;
+
+    EXPECT_EQ(bv::getWorldBox(nullptr).getHorizontal(), 0.0f);
+    EXPECT_EQ(bv::getWorldBox(nullptr, Vector(3, 3)).getHorizontal(), 0.0f);
 }
 
 } // namespace

@@ -84,13 +84,15 @@ BENCHMARK(BM_FrameCpu)->Unit(benchmark::kMillisecond);
 void BM_FlushAndSwap(benchmark::State& state) {
     bv::WorldManager& world = bv::WorldManager::getInstance();
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
+    std::size_t queued = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.draw();
+        queued = display.getQueuedVertexCount();
         state.ResumeTiming();
         display.swapBuffers();
     }
-    state.counters["vertices"] = static_cast<double>(display.getQueuedVertexCount());
+    state.counters["vertices"] = static_cast<double>(queued);
 }
 BENCHMARK(BM_FlushAndSwap)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "engine/GameManager.h"
+#include "game/GameOver.h"
 #include "game/Hero.h"
+#include "game/Levels.h"
 #include "game/TitleScreen.h"
+#include "game/Tree.h"
 #include "tests/game/GameWorld.h"
 
 namespace {
@@ -180,6 +183,43 @@ TEST_F(TitleScreenTest, PlayCreatesOneOwlAndOneMapAndCloses) {
         EXPECT_EQ(count("Hero"), 1);
         EXPECT_EQ(count("mapBuilder"), 1);
     }
+}
+
+// A whole run: play, fly into a tree, enter initials, back to the title screen, play again.
+TEST_F(TitleScreenTest, EveryRunEndsBackAtTheTitleScreen) {
+    tap(Key::P);
+    frame();
+    Hero* owl = newest<Hero>("Hero");
+    ASSERT_NE(owl, nullptr);
+    // A hand-made forest instead of a generated one.
+    clearMap();
+    frame();
+    owl->setPosition(bv::Vector(40, 12));
+    new pellun::Tree(bv::Vector(42, 12));
+    tap(Key::W);
+    EXPECT_EQ(count("GameOver"), 1);
+    frame();
+    EXPECT_EQ(count("Hero"), 0);
+
+    frames(30);
+    for (Key::Key key : {Key::R, Key::U, Key::N, Key::ENTER}) {
+        tap(key);
+    }
+    const std::string saved = readFile(HIGH_SCORE_FILE);
+    EXPECT_EQ(saved.rfind("name,seeds,levels,time\nRUN,0,0,", 0), 0u) << saved;
+    tap(Key::P); // any key leaves the death screen; it is not a menu choice
+    frame();
+    EXPECT_EQ(count("GameOver"), 0);
+    EXPECT_EQ(count("Tree"), 0);
+    ASSERT_EQ(count("TitleScreen"), 1);
+    EXPECT_EQ(count("Hero"), 0);
+
+    tap(Key::P);
+    frame();
+    EXPECT_EQ(count("Hero"), 1) << "a new run after dying has exactly one owl";
+    EXPECT_EQ(count("TitleScreen"), 0);
+    EXPECT_EQ(count("mapBuilder"), 1);
+    EXPECT_EQ(readFile(HIGH_SCORE_FILE), saved) << "one death, one saved run";
 }
 
 TEST_F(TitleScreenTest, ChooseActsLikeTheShortcut) {

@@ -231,14 +231,18 @@ TEST_F(HeroTest, TheExitStartsOneNewMapAndStopsAHeldHop) {
                                                     placed<pellun::Tree>(Vector(30, 5))->getId(),
                                                     placed<pellun::Seed>(Vector(40, 5))->getId(),
                                                     placed<pellun::Enemy>(Vector(50, 5))->getId()};
-    press(Key::W); // held into the exit
+    bv::EventStep step(stepCount++);
+    bv::GameManager::getInstance().onEvent(&step);
+    sendKey(Key::W); // held into the exit
     EXPECT_EQ(owl->getMapsCompleted(), 1);
     EXPECT_EQ(owl->getSeedsCollected(), 0);
     EXPECT_EQ(count("mapBuilder"), 1);
+    // Further collision events for the exit before the old map is deleted.
     collide(owl, exit);
     collide(owl, exit);
     EXPECT_EQ(owl->getMapsCompleted(), 1);
     EXPECT_EQ(count("mapBuilder"), 1) << "a used exit starts no second map";
+    bv::WorldManager::getInstance().update();
 
     frames(12);
     EXPECT_EQ(hops(owl), 1) << "a hop key held into the exit does nothing on the new map";

@@ -16,9 +16,9 @@ using namespace mapgentest;
 using pellun::mapTileIds::OPEN;
 using pellun::mapTileIds::TREE;
 
-using GridTest = BuilderTest;
+using MapGenGridTest = MapGenBuilderTest;
 
-TEST_F(GridTest, StartingMapIsSolidForestOfTheAskedSize) {
+TEST_F(MapGenGridTest, StartingMapIsSolidForestOfTheAskedSize) {
     const MapPlan plan = builder.createStartingMap(53, 26, TREE);
     ASSERT_EQ(plan.size(), 53u);
     for (const auto& column : plan) {
@@ -31,14 +31,14 @@ TEST_F(GridTest, StartingMapIsSolidForestOfTheAskedSize) {
     EXPECT_TRUE(flat[0].empty());
 }
 
-TEST_F(GridTest, CopyMapIsIndependent) {
+TEST_F(MapGenGridTest, CopyMapIsIndependent) {
     MapPlan plan = planFromRows({"..", "##"});
     MapPlan copy = builder.copyMap(plan);
     copy[0][0] = TREE;
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"..", "##"}));
 }
 
-TEST_F(GridTest, BresenhamLinesMatchTheWorkedExamples) {
+TEST_F(MapGenGridTest, BresenhamLinesMatchTheWorkedExamples) {
     struct Case {
         int x0, y0, x1, y1;
         Tiles expected;
@@ -62,7 +62,7 @@ TEST_F(GridTest, BresenhamLinesMatchTheWorkedExamples) {
 // A creature that only steps up, down, left or right must be able to follow
 // every line: consecutive points share an edge, no point repeats, and both
 // ends are on it.
-TEST_F(GridTest, EveryBresenhamLineIsFourConnectedWithoutRepeats) {
+TEST_F(MapGenGridTest, EveryBresenhamLineIsFourConnectedWithoutRepeats) {
     for (int x0 = -4; x0 <= 4; ++x0) {
         for (int y0 = -4; y0 <= 4; ++y0) {
             for (int x1 = -4; x1 <= 4; ++x1) {
@@ -86,7 +86,7 @@ TEST_F(GridTest, EveryBresenhamLineIsFourConnectedWithoutRepeats) {
     }
 }
 
-TEST_F(GridTest, XYLineFlagsChooseTheCorner) {
+TEST_F(MapGenGridTest, XYLineFlagsChooseTheCorner) {
     struct Case {
         bool first, second;
         Tiles expected;
@@ -107,7 +107,7 @@ TEST_F(GridTest, XYLineFlagsChooseTheCorner) {
               (Tiles{{1, 1}, {2, 1}, {3, 1}}));
 }
 
-TEST_F(GridTest, DrawLineWritesEveryPoint) {
+TEST_F(MapGenGridTest, DrawLineWritesEveryPoint) {
     MapPlan plan = planFromRows({"####", "####"});
     EXPECT_EQ(builder.drawLine(plan, builder.generateBresenhamLine(0, 0, 3, 1), OPEN), 0);
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"..##", "#..."}));
@@ -117,7 +117,7 @@ TEST_F(GridTest, DrawLineWritesEveryPoint) {
 
 // A failing draw keeps what it wrote before the bad point, queues its
 // message and shows the error stage.
-TEST_F(GridTest, DrawLineFailuresNameTheBadPoint) {
+TEST_F(MapGenGridTest, DrawLineFailuresNameTheBadPoint) {
     struct Case {
         const char* name;
         MapPlan plan;
@@ -151,14 +151,14 @@ TEST_F(GridTest, DrawLineFailuresNameTheBadPoint) {
     }
 }
 
-TEST_F(GridTest, RectangleCoversWidthColumnsFromItsCorner) {
+TEST_F(MapGenGridTest, RectangleCoversWidthColumnsFromItsCorner) {
     MapPlan plan = planFromRows({"#####", "#####", "#####"});
     EXPECT_EQ(builder.drawRectangle(plan, bv::Box(bv::Vector(3, 1), 2, 2), OPEN), 0);
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"#####", "###..", "###.."}));
     EXPECT_FALSE(errorShown());
 }
 
-TEST_F(GridTest, RectangleFailures) {
+TEST_F(MapGenGridTest, RectangleFailures) {
     struct Case {
         const char* name;
         MapPlan plan;
@@ -209,7 +209,7 @@ TEST_F(GridTest, RectangleFailures) {
     }
 }
 
-TEST_F(GridTest, SquarePlotWritesTwoByTwoOrNothing) {
+TEST_F(MapGenGridTest, SquarePlotWritesTwoByTwoOrNothing) {
     MapPlan plan = planFromRows({"###", "###", "###"});
     EXPECT_EQ(builder.squarePlot(plan, bv::Vector(1, 1), OPEN), 0);
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"###", "#..", "#.."}));

@@ -20,7 +20,7 @@ using pellun::mapTileIds::OPEN;
 using pellun::mapTileIds::OWL;
 using pellun::mapTileIds::SEED;
 using pellun::mapTileIds::TREE;
-using PlacementTest = BuilderTest;
+using MapGenPlacementTest = MapGenBuilderTest;
 
 // The next draw of a builder seeded like `seed` that has drawn nothing yet:
 // comparing it with the builder's next draw shows whether anything was drawn.
@@ -30,7 +30,7 @@ int firstDrawOf(std::uint32_t seed) {
     return fresh.getRandom(0, 1 << 30);
 }
 
-TEST_F(PlacementTest, RandomListIsAShuffleOfTheMatchingTiles) {
+TEST_F(MapGenPlacementTest, RandomListIsAShuffleOfTheMatchingTiles) {
     const MapPlan plan = planFromRows({"..#..", "#...#", "..#.."});
     Tiles expected = tilesOf(builder.findCoordsOfValue(plan, OPEN));
     builder.seedGenerationEngine(5);
@@ -46,7 +46,7 @@ TEST_F(PlacementTest, RandomListIsAShuffleOfTheMatchingTiles) {
 // A seed must give the same order wherever the engine and the closed-range
 // distribution agree, so the shuffle is one 64-bit draw per position rather
 // than whatever the library's shuffle happens to do.
-TEST_F(PlacementTest, ShuffleDrawsOneIndexPerPositionFromTheRest) {
+TEST_F(MapGenPlacementTest, ShuffleDrawsOneIndexPerPositionFromTheRest) {
     const MapPlan plan = planFromRows({"......", "......"});
     Tiles expected = tilesOf(builder.findCoordsOfValue(plan, OPEN));
     std::mt19937 engine(2024);
@@ -62,7 +62,7 @@ TEST_F(PlacementTest, ShuffleDrawsOneIndexPerPositionFromTheRest) {
     EXPECT_EQ(tilesOf(builder.getRandomCoordListOfValue(plan, OPEN)), expected);
 }
 
-TEST_F(PlacementTest, OneMatchingTileComesBackWithoutADraw) {
+TEST_F(MapGenPlacementTest, OneMatchingTileComesBackWithoutADraw) {
     const MapPlan plan = planFromRows({"#.#"});
     builder.seedGenerationEngine(9);
     EXPECT_EQ(tilesOf(builder.getRandomCoordListOfValue(plan, OPEN)), (Tiles{{1, 0}}));
@@ -70,7 +70,7 @@ TEST_F(PlacementTest, OneMatchingTileComesBackWithoutADraw) {
     EXPECT_EQ(tileOf(builder.getRandomCoordOfValue(plan, OPEN)), (Tile{1, 0}));
 }
 
-TEST_F(PlacementTest, RandomPicksFailWithoutMatchingTiles) {
+TEST_F(MapGenPlacementTest, RandomPicksFailWithoutMatchingTiles) {
     const MapPlan plan = planFromRows({"###"});
     EXPECT_TRUE(builder.getRandomCoordListOfValue(plan, OPEN).empty());
     EXPECT_EQ(messages(),
@@ -86,7 +86,7 @@ TEST_F(PlacementTest, RandomPicksFailWithoutMatchingTiles) {
               std::vector<std::string>{"generateRandomOpenCoordList: error 0 empty map!"});
 }
 
-TEST_F(PlacementTest, RandomCoordPicksEveryMatchingTileSometimes) {
+TEST_F(MapGenPlacementTest, RandomCoordPicksEveryMatchingTileSometimes) {
     const MapPlan plan = planFromRows({".#.", "#.#"});
     std::set<Tile> seen;
     for (int i = 0; i < 200; ++i) {
@@ -95,12 +95,12 @@ TEST_F(PlacementTest, RandomCoordPicksEveryMatchingTileSometimes) {
     EXPECT_EQ(seen, (std::set<Tile>{{0, 0}, {2, 0}, {1, 1}}));
 }
 
-TEST_F(PlacementTest, NeededOpenSpaceIsOnePerSeedPlusExitAndOwl) {
+TEST_F(MapGenPlacementTest, NeededOpenSpaceIsOnePerSeedPlusExitAndOwl) {
     EXPECT_EQ(builder.calculateNeededOpenSpaces(15), 17);
     EXPECT_EQ(builder.calculateNeededOpenSpaces(1), 3);
 }
 
-TEST_F(PlacementTest, DistanceSearchesFindAPairAtTheWantedDistance) {
+TEST_F(MapGenPlacementTest, DistanceSearchesFindAPairAtTheWantedDistance) {
     const MapPlan plan = planFromRows({".....", "#####", "....."});
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         builder.seedGenerationEngine(seed);
@@ -115,7 +115,7 @@ TEST_F(PlacementTest, DistanceSearchesFindAPairAtTheWantedDistance) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(PlacementTest, DistanceSearchFailures) {
+TEST_F(MapGenPlacementTest, DistanceSearchFailures) {
     struct Case {
         const char* name;
         MapPlan plan;
@@ -160,7 +160,7 @@ TEST_F(PlacementTest, DistanceSearchFailures) {
     }
 }
 
-TEST_F(PlacementTest, EnsureSpaceWithEnoughOpenGroundDoesNothing) {
+TEST_F(MapGenPlacementTest, EnsureSpaceWithEnoughOpenGroundDoesNothing) {
     MapPlan plan = planFromRows({"....#", "#####"});
     builder.seedGenerationEngine(3);
     EXPECT_EQ(builder.ensureSpace(plan, OPEN, TREE, 4), 0);
@@ -168,7 +168,7 @@ TEST_F(PlacementTest, EnsureSpaceWithEnoughOpenGroundDoesNothing) {
     EXPECT_EQ(builder.getRandom(0, 1 << 30), firstDrawOf(3));
 }
 
-TEST_F(PlacementTest, EnsureSpaceRefusesTwoOrFewerNeeded) {
+TEST_F(MapGenPlacementTest, EnsureSpaceRefusesTwoOrFewerNeeded) {
     MapPlan plan = planFromRows({"....#"});
     EXPECT_EQ(builder.ensureSpace(plan, OPEN, TREE, 2), -1);
     EXPECT_EQ(messages(),
@@ -183,7 +183,7 @@ TEST_F(PlacementTest, EnsureSpaceRefusesTwoOrFewerNeeded) {
 
 // However the repair modes are drawn, a run that succeeds leaves at least
 // the needed open tiles.
-TEST_F(PlacementTest, EnsureSpaceOpensUntilEnoughIsOpen) {
+TEST_F(MapGenPlacementTest, EnsureSpaceOpensUntilEnoughIsOpen) {
     int repaired = 0;
     for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(seed);
@@ -209,7 +209,7 @@ TEST_F(PlacementTest, EnsureSpaceOpensUntilEnoughIsOpen) {
 
 // With every open tile in one row, a clearing has no height: whenever the
 // first repair draws that mode, the run fails with error 11.
-TEST_F(PlacementTest, ClearingBetweenTilesOfOneRowFails) {
+TEST_F(MapGenPlacementTest, ClearingBetweenTilesOfOneRowFails) {
     int failures = 0;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
@@ -235,7 +235,7 @@ TEST_F(PlacementTest, ClearingBetweenTilesOfOneRowFails) {
     EXPECT_GT(failures, 0);
 }
 
-TEST_F(PlacementTest, SprinklingFillsExactlyCountOpenTiles) {
+TEST_F(MapGenPlacementTest, SprinklingFillsExactlyCountOpenTiles) {
     MapPlan plan = planFromRows({"......", "..##.."});
     EXPECT_EQ(builder.sprinkleTrees(plan, 3, OPEN, TREE), 0);
     EXPECT_EQ(countOf(plan, OPEN), 7);
@@ -249,7 +249,7 @@ TEST_F(PlacementTest, SprinklingFillsExactlyCountOpenTiles) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(PlacementTest, SprinklingMoreThanTheOpenGroundFailsAndPlacesNothing) {
+TEST_F(MapGenPlacementTest, SprinklingMoreThanTheOpenGroundFailsAndPlacesNothing) {
     MapPlan plan = planFromRows({"..#"});
     EXPECT_EQ(builder.sprinkleTrees(plan, 3, OPEN, TREE), -1);
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"..#"}));
@@ -275,7 +275,7 @@ TEST_F(PlacementTest, SprinklingMoreThanTheOpenGroundFailsAndPlacesNothing) {
 
 // A corridor with a dead-end branch: the exit may only go where taking the
 // tile away keeps every other walkable tile reachable.
-TEST_F(PlacementTest, ExitNeverCutsOffADeadEndBranch) {
+TEST_F(MapGenPlacementTest, ExitNeverCutsOffADeadEndBranch) {
     const std::vector<std::string> rows = {"..@..", "##.##", "##.##", "#@.##"};
     const std::set<Tile> allowed = {{0, 0}, {4, 0}};
     std::set<Tile> used;
@@ -294,7 +294,7 @@ TEST_F(PlacementTest, ExitNeverCutsOffADeadEndBranch) {
     EXPECT_EQ(used, allowed);
 }
 
-TEST_F(PlacementTest, ExitBetweenTwoSeedsWouldCutAndFails) {
+TEST_F(MapGenPlacementTest, ExitBetweenTwoSeedsWouldCutAndFails) {
     MapPlan plan = planFromRows({"@.@"});
     EXPECT_EQ(builder.placeExit(plan, OPEN, EXIT), -1);
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"@.@"}));
@@ -303,13 +303,13 @@ TEST_F(PlacementTest, ExitBetweenTwoSeedsWouldCutAndFails) {
     EXPECT_TRUE(errorShown());
 }
 
-TEST_F(PlacementTest, ExitOnTheOnlyWalkableTileIsFine) {
+TEST_F(MapGenPlacementTest, ExitOnTheOnlyWalkableTileIsFine) {
     MapPlan plan = planFromRows({"#.#"});
     EXPECT_EQ(builder.placeExit(plan, OPEN, EXIT), 0);
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"#E#"}));
 }
 
-TEST_F(PlacementTest, TwoByTwoBlockHoldsSeedExitAndOwl) {
+TEST_F(MapGenPlacementTest, TwoByTwoBlockHoldsSeedExitAndOwl) {
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(seed);
         MapPlan plan = planFromRows({"#@.#", "#..#"});
@@ -324,7 +324,7 @@ TEST_F(PlacementTest, TwoByTwoBlockHoldsSeedExitAndOwl) {
     }
 }
 
-TEST_F(PlacementTest, OwlNeedsAnOpenTile) {
+TEST_F(MapGenPlacementTest, OwlNeedsAnOpenTile) {
     MapPlan plan = planFromRows({"#@#"});
     EXPECT_EQ(builder.placeOwl(plan, OPEN, OWL), -1);
     EXPECT_EQ(messages(),

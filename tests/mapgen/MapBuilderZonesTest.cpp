@@ -18,7 +18,7 @@ using pellun::mapTileIds::FILLED;
 using pellun::mapTileIds::OPEN;
 using pellun::mapTileIds::SEED;
 using pellun::mapTileIds::TREE;
-using ZonesTest = BuilderTest;
+using MapGenZonesTest = MapGenBuilderTest;
 
 pellun::MapGenConfig withTimeout(int seconds) {
     pellun::MapGenConfig config;
@@ -26,7 +26,7 @@ pellun::MapGenConfig withTimeout(int seconds) {
     return config;
 }
 
-TEST_F(ZonesTest, FindCoordsScansColumnMajor) {
+TEST_F(MapGenZonesTest, FindCoordsScansColumnMajor) {
     const MapPlan plan = planFromRows({".#.", "..#"});
     EXPECT_EQ(tilesOf(builder.findCoordsOfValue(plan, OPEN)),
               (Tiles{{0, 0}, {0, 1}, {1, 1}, {2, 0}}));
@@ -35,7 +35,7 @@ TEST_F(ZonesTest, FindCoordsScansColumnMajor) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ZonesTest, FindCoordsFailsOnAnEmptyMapOrColumn) {
+TEST_F(MapGenZonesTest, FindCoordsFailsOnAnEmptyMapOrColumn) {
     MapPlan ragged = planFromRows({"..", ".."});
     ragged[1].clear();
     struct Case {
@@ -68,7 +68,7 @@ TEST_F(ZonesTest, FindCoordsFailsOnAnEmptyMapOrColumn) {
     }
 }
 
-TEST_F(ZonesTest, FloodFillTakesTheFourConnectedRegionBreadthFirst) {
+TEST_F(MapGenZonesTest, FloodFillTakesTheFourConnectedRegionBreadthFirst) {
     MapPlan plan = planFromRows({"...#.", ".#.#.", "....#"});
     const Tiles filled =
         tilesOf(builder.floodFillReturnCoords(plan, bv::Vector(1, 0), FILLED, OPEN));
@@ -83,7 +83,7 @@ TEST_F(ZonesTest, FloodFillTakesTheFourConnectedRegionBreadthFirst) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ZonesTest, FloodFillFromANonTargetTileFindsNothingQuietly) {
+TEST_F(MapGenZonesTest, FloodFillFromANonTargetTileFindsNothingQuietly) {
     MapPlan plan = planFromRows({".#."});
     EXPECT_TRUE(builder.floodFillReturnCoords(plan, bv::Vector(1, 0), FILLED, OPEN).empty());
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{".#."}));
@@ -91,7 +91,7 @@ TEST_F(ZonesTest, FloodFillFromANonTargetTileFindsNothingQuietly) {
     EXPECT_FALSE(errorShown());
 }
 
-TEST_F(ZonesTest, FloodFillFailures) {
+TEST_F(MapGenZonesTest, FloodFillFailures) {
     struct Case {
         const char* name;
         MapPlan plan;
@@ -131,7 +131,7 @@ TEST_F(ZonesTest, FloodFillFailures) {
     }
 }
 
-TEST_F(ZonesTest, ZonesComeInOrderOfTheirFirstTileAndLeaveThePlanAlone) {
+TEST_F(MapGenZonesTest, ZonesComeInOrderOfTheirFirstTileAndLeaveThePlanAlone) {
     const MapPlan plan = planFromRows({"#..#.", "##.#.", ".####"});
     const auto zones = builder.findZones(plan, TREE, OPEN);
     ASSERT_EQ(zones.size(), 3u);
@@ -141,7 +141,7 @@ TEST_F(ZonesTest, ZonesComeInOrderOfTheirFirstTileAndLeaveThePlanAlone) {
     EXPECT_EQ(rowsOf(plan), (std::vector<std::string>{"#..#.", "##.#.", ".####"}));
 }
 
-TEST_F(ZonesTest, DiagonalContactDoesNotConnect) {
+TEST_F(MapGenZonesTest, DiagonalContactDoesNotConnect) {
     const MapPlan plan = planFromRows({".#.", "#.#", ".#."});
     const auto zones = builder.findZones(plan, TREE, OPEN);
     EXPECT_EQ(zones.size(), 5u);
@@ -152,7 +152,7 @@ TEST_F(ZonesTest, DiagonalContactDoesNotConnect) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ZonesTest, ZoneSearchFailures) {
+TEST_F(MapGenZonesTest, ZoneSearchFailures) {
     EXPECT_TRUE(builder.findZones({}, TREE, OPEN).empty());
     EXPECT_EQ(messages(), std::vector<std::string>{"FindZones: error 0 map empty!"});
     clearFailure();
@@ -163,7 +163,7 @@ TEST_F(ZonesTest, ZoneSearchFailures) {
                                                     "FindZones: error 1 find open coords error!"}));
 }
 
-TEST_F(ZonesTest, LargestZoneIsTheFirstOfTheBiggest) {
+TEST_F(MapGenZonesTest, LargestZoneIsTheFirstOfTheBiggest) {
     auto zoneOf = [](int size) { return std::vector<bv::Vector>(size, bv::Vector(0, 0)); };
     EXPECT_EQ(builder.findLargestZone({zoneOf(3), zoneOf(5), zoneOf(5)}), 1);
     EXPECT_EQ(builder.findLargestZone({}), -1);
@@ -173,7 +173,7 @@ TEST_F(ZonesTest, LargestZoneIsTheFirstOfTheBiggest) {
     EXPECT_EQ(messages(), std::vector<std::string>{"findLargestZone: error 1 all zones empty!"});
 }
 
-TEST_F(ZonesTest, DistancesAndClosestPoints) {
+TEST_F(MapGenZonesTest, DistancesAndClosestPoints) {
     EXPECT_FLOAT_EQ(builder.findDistance(bv::Vector(1, 1), bv::Vector(4, 5)), 5.0f);
     const bv::Vector apart =
         builder.getXYDistanceBetweenTwoPoint(bv::Vector(4, 1), bv::Vector(1, 5));
@@ -189,7 +189,7 @@ TEST_F(ZonesTest, DistancesAndClosestPoints) {
                   "find closest point in other zone: error 0 empty other points vector!"});
 }
 
-TEST_F(ZonesTest, SmallestConnectionLineTakesTheFirstNearestPair) {
+TEST_F(MapGenZonesTest, SmallestConnectionLineTakesTheFirstNearestPair) {
     const std::vector<bv::Vector> start = {bv::Vector(0, 0), bv::Vector(0, 3)};
     const pellun::MapBuilder::ZoneList others = {
         {bv::Vector(5, 0), bv::Vector(3, 3)},
@@ -230,7 +230,7 @@ TEST_F(ZonesTest, SmallestConnectionLineTakesTheFirstNearestPair) {
     }
 }
 
-TEST_F(ZonesTest, JoiningTwoTilesOpensTheTileBetweenWhateverTheDraws) {
+TEST_F(MapGenZonesTest, JoiningTwoTilesOpensTheTileBetweenWhateverTheDraws) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         builder.seedGenerationEngine(seed);
@@ -243,7 +243,7 @@ TEST_F(ZonesTest, JoiningTwoTilesOpensTheTileBetweenWhateverTheDraws) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ZonesTest, JoiningOneZoneChangesNothingAndDrawsNothing) {
+TEST_F(MapGenZonesTest, JoiningOneZoneChangesNothingAndDrawsNothing) {
     MapPlan plan = planFromRows({"..#", "#.."});
     builder.seedGenerationEngine(11);
     EXPECT_EQ(builder.eliminateDisperateZones(plan, TREE, OPEN, withTimeout(5)), 0);
@@ -253,7 +253,7 @@ TEST_F(ZonesTest, JoiningOneZoneChangesNothingAndDrawsNothing) {
     EXPECT_EQ(builder.getRandom(0, 1 << 30), reference.getRandom(0, 1 << 30));
 }
 
-TEST_F(ZonesTest, JoiningFailures) {
+TEST_F(MapGenZonesTest, JoiningFailures) {
     MapPlan solid = planFromRows({"###"});
     EXPECT_EQ(builder.eliminateDisperateZones(solid, TREE, OPEN, withTimeout(5)), -1);
     EXPECT_EQ(messages(),
@@ -274,7 +274,7 @@ TEST_F(ZonesTest, JoiningFailures) {
     EXPECT_EQ(rowsOf(apart), (std::vector<std::string>{".#."}));
 }
 
-TEST_F(ZonesTest, StopRequestEndsJoiningWithoutAMessage) {
+TEST_F(MapGenZonesTest, StopRequestEndsJoiningWithoutAMessage) {
     MapPlan apart = planFromRows({".#."});
     builder.requestStop();
     EXPECT_EQ(builder.eliminateDisperateZones(apart, TREE, OPEN, withTimeout(5)), -1);
@@ -284,7 +284,7 @@ TEST_F(ZonesTest, StopRequestEndsJoiningWithoutAMessage) {
 
 // Random scatterings of open tiles: joining leaves exactly one zone and only
 // ever opens tiles.
-TEST_F(ZonesTest, JoiningRandomPlansLeavesOneZoneAndClosesNothing) {
+TEST_F(MapGenZonesTest, JoiningRandomPlansLeavesOneZoneAndClosesNothing) {
     std::mt19937 scatter(2024);
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);

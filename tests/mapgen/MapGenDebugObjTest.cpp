@@ -16,7 +16,7 @@ using Strip = std::vector<std::string>;
 
 // Starts a fresh log in the test's scratch folder and hands back what was
 // written once the test is done with it.
-class LoggedTest : public ::testing::Test {
+class MapGenLoggedTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(bv::LogManager::getInstance().startUp(false), 0); }
     void TearDown() override { bv::LogManager::getInstance().shutDown(); }
@@ -129,7 +129,7 @@ TEST(MapGenDebugObj, DrainingWithoutALogStillEmptiesTheQueue) {
     EXPECT_TRUE(store.errorMessageQueueEmpty());
 }
 
-TEST_F(LoggedTest, DrainWritesEachMessageAsItsOwnEntry) {
+TEST_F(MapGenLoggedTest, DrainWritesEachMessageAsItsOwnEntry) {
     MapGenDebugObj store;
     store.queueErrorMessage("drawLineError: error 0 map empty!");
     store.queueErrorMessage("percent %s stays as written");
@@ -143,7 +143,7 @@ TEST_F(LoggedTest, DrainWritesEachMessageAsItsOwnEntry) {
     EXPECT_LT(first, second);
 }
 
-TEST_F(LoggedTest, LoggingADebugMapEmptiesIt) {
+TEST_F(MapGenLoggedTest, LoggingADebugMapEmptiesIt) {
     MapGenDebugObj store(true);
     store.setDebugMap1("");
     store.addToDebugMap1("..##\n");
@@ -161,7 +161,7 @@ TEST_F(LoggedTest, LoggingADebugMapEmptiesIt) {
     EXPECT_NE(text.find("> debug map 2:\n##\n\n"), std::string::npos);
 }
 
-TEST_F(LoggedTest, VisitedCoordinatesAreLoggedInOneEntry) {
+TEST_F(MapGenLoggedTest, VisitedCoordinatesAreLoggedInOneEntry) {
     MapGenDebugObj store;
     store.setDebugCoords({bv::Vector(4, 1), bv::Vector(6, 2)});
     store.setDebugMapPositions({bv::Vector(2, 1), bv::Vector(3, 2)});

@@ -145,9 +145,9 @@ inline std::set<Tile> reachableFrom(const MapPlan& plan, Tile start) {
 
 // A builder readied for work on the test's thread: a debug store to read the
 // messages from and the GENERATING_MAP stage, as during a real attempt.
-class BuilderTest : public ::testing::Test {
+class MapGenBuilderTest : public ::testing::Test {
 protected:
-    BuilderTest() { builder.prepareGeneration(pellun::MapGenConfig()); }
+    MapGenBuilderTest() { builder.prepareGeneration(pellun::MapGenConfig()); }
 
     std::vector<std::string> messages() { return builder.getDebugObject()->getErrorMessages(); }
     bool errorShown() {

@@ -101,12 +101,9 @@ TEST_F(GameOverTest, EnterWithThreeInitialsSavesTheRunAndThenAKeyReturns) {
     EXPECT_EQ(screen->draw(), 0);
 
     // The return waits for the next step.
-    bv::EventStep step(stepCount++);
-    bv::GameManager::getInstance().onEvent(&step);
-    sendKey(Key::SPACE);
+    tap(Key::SPACE);
     EXPECT_TRUE(screen->isReturnRequested());
     EXPECT_EQ(count("TitleScreen"), 0);
-    bv::WorldManager::getInstance().update();
     frame();
     EXPECT_EQ(count("GameOver"), 0);
     EXPECT_EQ(count("TitleScreen"), 1);

@@ -52,11 +52,21 @@ protected:
     // Step, keys, world update, drawing; the queued characters are dropped
     // instead of shown.
     void frame(const std::vector<KeyAction>& keys = {}) {
+        beginFrame(keys);
+        endFrame();
+    }
+
+    // The first half of a frame: step and keys. Objects marked for deletion
+    // in it are still there to inspect until endFrame().
+    void beginFrame(const std::vector<KeyAction>& keys = {}) {
         bv::EventStep step(stepCount++);
         bv::GameManager::getInstance().onEvent(&step);
         for (const KeyAction& key : keys) {
             sendKey(key.key, key.action);
         }
+    }
+
+    void endFrame() {
         bv::WorldManager::getInstance().update();
         bv::WorldManager::getInstance().draw();
         bv::DisplayManager::getInstance().clear();

@@ -207,15 +207,12 @@ TEST_F(HeroTest, ASeedIsCountedOnceHoweverOftenItCollides) {
     EXPECT_EQ(owl->getStatusLine().rfind("seeds: 0    remaining: 2    moves: 0    maps: 0", 0), 0u)
         << owl->getStatusLine();
 
-    bv::EventStep step(stepCount++);
-    bv::GameManager::getInstance().onEvent(&step);
-    sendKey(Key::W);
+    beginFrame({{Key::W}});
     // Further collision events for the same seed, as a hop can deliver them.
     collide(owl, seed);
     collide(owl, seed);
     EXPECT_EQ(owl->getSeedsCollected(), 1);
-    bv::WorldManager::getInstance().update();
-    bv::WorldManager::getInstance().draw();
+    endFrame();
     // The status line shows the new totals in the frame of the hop, the
     // collected seed already gone from the count.
     EXPECT_EQ(owl->getStatusLine().rfind("seeds: 1    remaining: 1    moves: 1    maps: 0", 0), 0u)
@@ -231,9 +228,7 @@ TEST_F(HeroTest, TheExitStartsOneNewMapAndStopsAHeldHop) {
                                                     placed<pellun::Tree>(Vector(30, 5))->getId(),
                                                     placed<pellun::Seed>(Vector(40, 5))->getId(),
                                                     placed<pellun::Enemy>(Vector(50, 5))->getId()};
-    bv::EventStep step(stepCount++);
-    bv::GameManager::getInstance().onEvent(&step);
-    sendKey(Key::W); // held into the exit
+    beginFrame({{Key::W}}); // held into the exit
     EXPECT_EQ(owl->getMapsCompleted(), 1);
     EXPECT_EQ(owl->getSeedsCollected(), 0);
     EXPECT_EQ(count("mapBuilder"), 1);
@@ -242,7 +237,7 @@ TEST_F(HeroTest, TheExitStartsOneNewMapAndStopsAHeldHop) {
     collide(owl, exit);
     EXPECT_EQ(owl->getMapsCompleted(), 1);
     EXPECT_EQ(count("mapBuilder"), 1) << "a used exit starts no second map";
-    bv::WorldManager::getInstance().update();
+    endFrame();
 
     frames(12);
     EXPECT_EQ(hops(owl), 1) << "a hop key held into the exit does nothing on the new map";
@@ -261,7 +256,7 @@ TEST_F(HeroTest, FlyingIntoATreeKillsTheOwlOnce) {
     tap(Key::A);
     frames(3);
     EXPECT_EQ(owl->getMoves() - movesBefore, 2);
-    press(Key::W);
+    beginFrame({{Key::W}});
     ASSERT_TRUE(owl->isDead());
     EXPECT_TRUE(owl->getPosition() == Vector(10, 15)) << "the tree stops the hop";
     ASSERT_EQ(count("GameOver"), 1);
@@ -270,8 +265,8 @@ TEST_F(HeroTest, FlyingIntoATreeKillsTheOwlOnce) {
     EXPECT_EQ(screen->getSeeds(), 0);
     EXPECT_EQ(screen->getMaps(), 0);
     EXPECT_GE(screen->getSeconds(), 0.0);
-    frame();
-    EXPECT_EQ(count("Hero"), 0) << "the dead owl is removed at the next update";
+    endFrame();
+    EXPECT_EQ(count("Hero"), 0) << "the dead owl is removed at the update";
     EXPECT_EQ(count("GameOver"), 1);
 }
 
@@ -280,14 +275,12 @@ TEST_F(HeroTest, TwoFatalCollisionsGiveOneDeathScreenAndOneSavedRun) {
     // A tree and a bug on the same tile: one hop meets both.
     pellun::Tree* tree = placed<pellun::Tree>(Vector(12, 15));
     placed<pellun::Enemy>(Vector(12, 15));
-    bv::EventStep step(stepCount++);
-    bv::GameManager::getInstance().onEvent(&step);
-    sendKey(Key::W);
+    beginFrame({{Key::W}});
     collide(owl, tree);
     owl->die();
     EXPECT_TRUE(owl->isDead());
     EXPECT_EQ(count("GameOver"), 1);
-    bv::WorldManager::getInstance().update();
+    endFrame();
     frames(30);
     ASSERT_EQ(count("GameOver"), 1);
     EXPECT_EQ(newest<GameOver>("GameOver")->getMoves(), 1);

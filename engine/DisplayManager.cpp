@@ -263,7 +263,13 @@ int DisplayManager::flush() const {
     sf::RenderStates states;
     states.blendMode = sf::BlendAlpha;
     states.transform = sf::Transform::Identity;
-    states.texture = &font.getTexture(characterSize);
+    // Glyphs are drawn at the size they were rasterised, so nearest sampling
+    // loses nothing and costs far less than smoothing on a software renderer
+    // (about a third of a full frame's fill time under Mesa's llvmpipe). The
+    // font re-enables smoothing whenever its page grows, so it is set here.
+    const sf::Texture& glyphs = font.getTexture(characterSize);
+    const_cast<sf::Texture&>(glyphs).setSmooth(false);
+    states.texture = &glyphs;
     window->draw(vertices, states);
     // clear() keeps the storage, so the next frame appends without allocating.
     vertices.clear();

@@ -1,6 +1,10 @@
 #include "mapgen/MapBuildStateObject.h"
 
+#include <cstddef>
 #include <utility>
+
+#include "engine/Object.h"
+#include "engine/WorldManager.h"
 
 namespace pellun {
 
@@ -124,6 +128,63 @@ bv::Vector MapBuildStateObject::getTrueCursorPos() const {
 
 void MapBuildStateObject::reset() {
     *this = MapBuildStateObject();
+}
+
+int MapBuildStateObject::deleteAllMapObjects() {
+    bv::WorldManager& world = bv::WorldManager::getInstance();
+    const int count = mapObjects.getCount();
+    for (int i = 0; i < count; ++i) {
+        world.markForDelete(mapObjects[i]);
+    }
+    // The world deletes them at its next update; keeping the pointers would
+    // only leave the list naming objects that no longer exist.
+    mapObjects.clear();
+    return count;
+}
+
+int MapBuildStateObject::advanceCursor() {
+    if (finished) {
+        return -1;
+    }
+    ++currentX;
+    currentGlobalPos.setX(currentGlobalPos.getX() + static_cast<float>(tileWidth));
+    if (currentX >= fullWorldWidth) {
+        currentX = 0;
+        ++currentY;
+        currentGlobalPos =
+            bv::Vector(0.0f, currentGlobalPos.getY() + static_cast<float>(tileHeight));
+        if (currentY >= fullWorldHeight) {
+            finished = true;
+        }
+    }
+    return 0;
+}
+
+bool MapBuildStateObject::isCurrentPosBorder() const {
+    return currentX < borderThickness || currentX >= borderThickness + mapWidth ||
+           currentY < borderThickness || currentY >= borderThickness + mapHeight;
+}
+
+mapTileIds::mapTileId MapBuildStateObject::getValueAtCurrentPosition() const {
+    if (finished) {
+        return static_cast<mapTileIds::mapTileId>(0);
+    }
+    if (isCurrentPosBorder()) {
+        return mapTileIds::TREE;
+    }
+    // The hand-over check has made sure the plan covers the play area; a
+    // plan set by hand that does not reads as the invalid id 0, which the
+    // build reports instead of reading past the plan.
+    const int x = currentX - borderThickness;
+    const int y = currentY - borderThickness;
+    if (x < 0 || static_cast<std::size_t>(x) >= mapPlan.size()) {
+        return static_cast<mapTileIds::mapTileId>(0);
+    }
+    const auto& column = mapPlan[static_cast<std::size_t>(x)];
+    if (y < 0 || static_cast<std::size_t>(y) >= column.size()) {
+        return static_cast<mapTileIds::mapTileId>(0);
+    }
+    return column[static_cast<std::size_t>(y)];
 }
 
 void MapBuildStateObject::updateFullWorldSize() {

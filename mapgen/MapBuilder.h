@@ -69,6 +69,8 @@ public:
     MapGenConfig getConfig() const;
     MapPlan getMapPlan() const;
     MapGenDebugObj* getDebugObject() const;
+    // The per-frame build cursor, for looking at a build in progress.
+    const MapBuildStateObject& getBuildState() const;
     void seedGenerationEngine(std::uint32_t seed);
 
     // --- Generation pipeline (the worker's body) ---------------------------
@@ -147,8 +149,21 @@ public:
     int placeExit(MapPlan& plan, mapTileIds::mapTileId open, mapTileIds::mapTileId exit);
     int placeOwl(MapPlan& plan, mapTileIds::mapTileId open, mapTileIds::mapTileId owl);
 
+protected:
+    // Creates the worker thread running generateMap on this builder. The
+    // system may refuse (std::system_error); startGenerateMap turns that into
+    // a failed attempt. Overridden in tests to simulate the refusal.
+    virtual std::unique_ptr<std::thread> startWorkerThread();
+
 private:
     struct SprinkleTexts;
+
+    // Joins and drops the worker thread, if any. Only ever called once the
+    // worker has said it is finished, or when the builder must wait for it.
+    void joinWorker();
+    // Sends the failure report of the current attempt: the debug store's
+    // messages, detail first.
+    void sendErrorEvent();
 
     // Grid coordinates travel as vectors of whole numbers; an index is the
     // coordinate truncated toward zero, clamped so a wild value cannot overflow.

@@ -1,10 +1,39 @@
-// The builder as a world object: construction, destruction, and the stage
-// machine that the frame thread drives with step events.
+// The builder as a world object: construction, destruction, the start of an
+// attempt on its worker thread, the stage machine that the frame thread
+// drives with step events, retries, and the per-frame build of the plan.
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/DisplayManager.h"
 #include "engine/EventManager.h"
 #include "engine/EventStep.h"
+#include "engine/GameManager.h"
+#include "engine/LogManager.h"
+#include "engine/WorldManager.h"
+#include "game/MapExit.h"
+#include "game/Seed.h"
+#include "game/Tree.h"
+#include "mapgen/EventMapGenDone.h"
 #include "mapgen/MapBuilder.h"
 
 namespace pellun {
+
+namespace {
+
+using GenerationStages::GenerationStage;
+
+// A fixed seed would plan the same map again, so only clock-seeded attempts
+// are retried, and only this often in a builder's life.
+constexpr int MAX_RETRIES = 5;
+
+std::string str(long long value) {
+    return std::to_string(value);
+}
+
+} // namespace
 
 MapBuilder::MapBuilder()
     : genTime(0), buildTime(0), timeout(0), player(nullptr), deleteMode(false),
@@ -23,10 +52,7 @@ MapBuilder::~MapBuilder() {
     // to stop keeps the frame that deletes the builder from waiting out the
     // whole attempt.
     requestStop();
-    if (generationThread != nullptr && generationThread->joinable()) {
-        generationThread->join();
-    }
-    generationThread.reset();
+    joinWorker();
     if (debugObject != nullptr) {
         debugObject->setDeleteMode();
     }
@@ -34,38 +60,310 @@ MapBuilder::~MapBuilder() {
     setDeleteMode(true);
 }
 
-// TODO(map builder life cycle): to be completed with the stage machine.
-int MapBuilder::startGenerateMap(MapGenConfig /*config*/, bv::Object* /*owl*/) {
-    return -1;
+std::unique_ptr<std::thread> MapBuilder::startWorkerThread() {
+    return std::make_unique<std::thread>(&MapBuilder::generateMap, this);
 }
 
-// TODO(map builder life cycle): to be completed with the stage machine.
-int MapBuilder::eventHandler(const bv::Event* /*event*/) {
+void MapBuilder::joinWorker() {
+    if (generationThread != nullptr && generationThread->joinable()) {
+        generationThread->join();
+    }
+    generationThread.reset();
+}
+
+int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
+    if (owl == nullptr) {
+        bv::LogManager::getInstance().writeLog(
+            "%s", "startGenerateMap: error, no owl given; map not started");
+        return -1;
+    }
+    if (getDeleteMode()) {
+        return -1;
+    }
+    const GenerationStage stage = getCurrentMode();
+    if (stage != GenerationStages::READY && stage != GenerationStages::DONE) {
+        return -1;
+    }
+    // A thread object left from the last attempt has always been joined by
+    // the stage machine already; joining here before anything else is reset
+    // makes sure no worker can still be reading what follows.
+    joinWorker();
+
+    // Fresh debug store, timer, plan, times and engine seed, the parameters,
+    // a cleared stop request and worker-finished flag, and GENERATING_MAP.
+    savedConfig = newConfig;
+    if (prepareGeneration(std::move(newConfig)) != 0) {
+        return -1;
+    }
+    errorEventSent = false;
+    player = owl;
+    buildState.reset();
+
+    try {
+        generationThread = startWorkerThread();
+    } catch (const std::exception& error) {
+        // Reported like a failed generation, so the stage machine sends the
+        // error event and retries instead of showing "generating map!" for good.
+        const std::string message =
+            std::string("startGenerateMap: error, could not start the map generation thread: ") +
+            error.what();
+        bv::LogManager::getInstance().writeLog("%s", message.c_str());
+        queueMessage(message);
+        setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);
+        setBaseFunctionExit(true);
+        return -1;
+    }
     return 0;
 }
 
-// TODO(map builder life cycle): to be completed with the stage machine.
+void MapBuilder::sendErrorEvent() {
+    std::vector<std::string> messages;
+    if (debugObject != nullptr) {
+        messages = debugObject->getErrorMessages();
+    }
+    const EventMapGenDone report(std::move(messages));
+    bv::GameManager::getInstance().onEvent(&report);
+}
+
+int MapBuilder::eventHandler(const bv::Event* event) {
+    if (event == nullptr || event->getType() != bv::STEP_EVENT) {
+        return 0;
+    }
+    // One action per step. In delete mode the stage reads as 0: nothing.
+    const GenerationStage stage = getCurrentMode();
+    switch (stage) {
+    case GenerationStages::DONE:
+    case GenerationStages::READY:
+    case GenerationStages::STAGE_ERROR_DONE:
+    case GenerationStages::GENERATING_MAP:
+        break;
+    case GenerationStages::MAP_GENERATION_ERROR:
+        // The worker's last act is setting baseFunctionExit, so the join
+        // below never waits on a worker that is still planning.
+        if (getBaseFunctionExit() && !errorEventSent) {
+            joinWorker();
+            sendErrorEvent();
+            errorEventSent = true;
+            retryGeneration();
+        }
+        break;
+    case GenerationStages::MAP_BUILD_ERROR:
+        if (!errorEventSent) {
+            sendErrorEvent();
+            errorEventSent = true;
+            retryGeneration();
+        }
+        break;
+    case GenerationStages::WAITING_TO_GENERATE:
+        setCurrentMode(GenerationStages::GENERATING_MAP);
+        break;
+    case GenerationStages::WAITING_FOR_THREAD_EXIT:
+        if (getBaseFunctionExit()) {
+            // After the join the worker's plan is safe to read.
+            joinWorker();
+            setCurrentMode(GenerationStages::MAP_GENERATION_DONE);
+        }
+        break;
+    case GenerationStages::MAP_GENERATION_DONE:
+        setCurrentMode(GenerationStages::WAITING_FOR_BUILD_START);
+        break;
+    case GenerationStages::WAITING_FOR_BUILD_START:
+        // A failed check has set MAP_BUILD_ERROR itself.
+        if (configureMapBuilding(config, mapPlan, player) == 0) {
+            setCurrentMode(GenerationStages::BUILDING_MAP);
+        }
+        break;
+    case GenerationStages::BUILDING_MAP:
+        buildMapV2(buildState);
+        if (buildState.getFinished()) {
+            setCurrentMode(GenerationStages::MAP_BUILDING_DONE);
+        }
+        break;
+    case GenerationStages::MAP_BUILDING_DONE:
+        // The hand-over check restarted the timer: this is the build's time.
+        setBuildTime(getTimerTime());
+        if (debugObject != nullptr && debugObject->getDebugMode()) {
+            debugObject->compileDebugStripsIntoMap2();
+            debugObject->logDebugMap2();
+        }
+        buildState.addMapObject(player);
+        setCurrentMode(GenerationStages::SENDING_EVENT);
+        break;
+    case GenerationStages::SENDING_EVENT: {
+        const EventMapGenDone done(buildState.getCurrentMapObjects(), getGenTime(), getBuildTime());
+        bv::GameManager::getInstance().onEvent(&done);
+        setCurrentMode(GenerationStages::DONE);
+        setVisible(false);
+        break;
+    }
+    default:
+        setCurrentMode(GenerationStages::STAGE_ERROR_DONE);
+        break;
+    }
+    return 1;
+}
+
 int MapBuilder::draw() {
+    if (!getVisible()) {
+        return 0;
+    }
+    return bv::DisplayManager::getInstance().drawString(
+        getPosition(), GenerationStages::stageText(getCurrentMode()), bv::CENTER_JUSTIFIED,
+        bv::WHITE, bv::TOP_ALIGNED);
+}
+
+void MapBuilder::retryGeneration() {
+    bv::LogManager& log = bv::LogManager::getInstance();
+    if (debugObject != nullptr) {
+        for (const std::string& message : debugObject->getErrorMessages()) {
+            log.writeLog("map generation error: %s", message.c_str());
+        }
+    }
+    if (savedConfig.getRandomSeed() == 0 && retryCount < MAX_RETRIES) {
+        ++retryCount;
+        log.writeLog("map generation retry %d of %d", retryCount, MAX_RETRIES);
+        setCurrentMode(GenerationStages::READY);
+        startGenerateMap(savedConfig, player);
+        return;
+    }
+    log.writeLog("map generation failed, not retrying (retries used: %d)", retryCount);
+}
+
+int MapBuilder::buildMapV2(MapBuildStateObject& state) {
+    const bool debugPictures = debugObject != nullptr && debugObject->getDebugMode();
+    const int budget = state.getObjectSpawnPerFrame();
+    // Every visited tile counts against the budget, open ground included.
+    for (int visited = 0; visited < budget; ++visited) {
+        if (state.getFinished()) {
+            setCurrentMode(GenerationStages::MAP_BUILDING_DONE);
+            return 0;
+        }
+        const mapTileIds::mapTileId id = state.getValueAtCurrentPosition();
+        bv::Object* made = nullptr;
+        switch (id) {
+        case mapTileIds::OPEN:
+            break;
+        case mapTileIds::TREE:
+            made = new Tree();
+            break;
+        case mapTileIds::SEED:
+            made = new Seed();
+            break;
+        case mapTileIds::EXIT:
+            made = new MapExit();
+            break;
+        case mapTileIds::OWL:
+            // Placed, not moved: a move would walk the owl through the trees
+            // between its old position and its start tile.
+            if (state.getPlayer() != nullptr) {
+                state.getPlayer()->setPosition(state.getTrueCursorPos());
+            }
+            break;
+        default: {
+            state.deleteAllMapObjects();
+            queueMessage("buildMapV2: error 0 invalid tile id! values: id Value: " +
+                         str(static_cast<long long>(id)) + "!");
+            setCurrentMode(GenerationStages::MAP_BUILD_ERROR);
+            return -1;
+        }
+        }
+        if (made != nullptr) {
+            made->setAltitude(state.getAltitude());
+            made->setPosition(state.getTrueCursorPos());
+            state.addMapObject(made);
+        }
+        if (debugPictures) {
+            debugObject->addToCurrentDebugStrip(mapTileDebugText(id));
+        }
+        const int row = state.getCurrentY();
+        state.advanceCursor();
+        if (debugPictures && state.getCurrentY() != row) {
+            debugObject->storeCurrentDebugStrip();
+        }
+    }
     return 0;
 }
 
-// TODO(map builder life cycle): to be completed with the stage machine.
-void MapBuilder::retryGeneration() {}
-
-// TODO(per-frame build): to be completed with the build.
-int MapBuilder::buildMapV2(MapBuildStateObject& /*state*/) {
-    return -1;
+const MapBuildStateObject& MapBuilder::getBuildState() const {
+    return buildState;
 }
 
-// TODO(per-frame build): to be completed with the build.
-int MapBuilder::destroyMap(bv::ObjectList /*objects*/) {
-    return -1;
+int MapBuilder::destroyMap(bv::ObjectList objects) {
+    bv::WorldManager& world = bv::WorldManager::getInstance();
+    for (int i = 0; i < objects.getCount(); ++i) {
+        world.markForDelete(objects[i]);
+    }
+    return 0;
 }
 
-// TODO(per-frame build): to be completed with the build.
-int MapBuilder::configureMapBuilding(MapGenConfig /*config*/, MapPlan /*plan*/,
-                                     bv::Object* /*player*/) {
-    return -1;
+int MapBuilder::configureMapBuilding(MapGenConfig buildConfig, MapPlan plan,
+                                     bv::Object* buildPlayer) {
+    resetTimer();
+    const int border = buildConfig.getMapBorderThickness();
+    const bv::Vector origin = buildConfig.getMapOrigin();
+    const int tileWidth = buildConfig.getMapObjectWidth();
+    const int tileHeight = buildConfig.getMapObjectHeight();
+    const int width = buildConfig.getMapWidth();
+    const int height = buildConfig.getMapHeight();
+    const int altitude = buildConfig.getMapObjectAltitude();
+    const int perFrame = buildConfig.getObjectsConstructedPerFrame();
+
+    auto refuse = [this](const std::string& message) {
+        queueMessage(message);
+        setCurrentMode(GenerationStages::MAP_BUILD_ERROR);
+        return -1;
+    };
+    if (width <= 0) {
+        return refuse("buildMap: error 1 invalid play area width of: " + str(width) + "!");
+    }
+    if (height <= 0) {
+        return refuse("buildMap: error 2 invalid play area height of: " + str(height) + "!");
+    }
+    // 0 passes here: a plan made elsewhere may come without a border.
+    if (border < 0) {
+        return refuse("buildMap: error 3 invalid border thickness of: " + str(border) + "!");
+    }
+    if (tileWidth <= 0) {
+        return refuse("buildMap: error 4 invalid tile width of: " + str(tileWidth) + "!");
+    }
+    if (tileHeight <= 0) {
+        return refuse("buildMap: error 5 invalid tile height of: " + str(tileHeight) + "!");
+    }
+    if (static_cast<unsigned int>(altitude) >= 5) {
+        return refuse("buildMap: error 6 invalid object altitude of: " + str(altitude) +
+                      " must be between 0 and 4!");
+    }
+    const long long columns = static_cast<long long>(plan.size());
+    if (columns < width) {
+        return refuse("buildMap: error 7 invalid map x size of: " + str(columns) +
+                      " configured width: " + str(width) + "!");
+    }
+    if (perFrame < 1) {
+        return refuse("buildMap: error 8 invalid per frame object construction count, must be "
+                      "at least one, give count of: " +
+                      str(perFrame) + "!");
+    }
+    for (long long x = 0; x < columns; ++x) {
+        const long long length = static_cast<long long>(plan[static_cast<std::size_t>(x)].size());
+        if (length != height) {
+            return refuse("buildMap: error 9 invalid map y size of: " + str(length) +
+                          " at map x: " + str(x) + " configured height: " + str(height) + "!");
+        }
+    }
+
+    buildState.reset();
+    buildState.setAltitude(altitude);
+    buildState.setBorderThickness(border);
+    buildState.setCurrentGlobalPos(bv::Vector(0.0f, 0.0f));
+    buildState.setMapHeight(height);
+    buildState.setMapOrigin(origin);
+    buildState.setMapPlan(std::move(plan));
+    buildState.setMapWidth(width);
+    buildState.setObjectSpawnPerFrame(perFrame);
+    buildState.setPlayer(buildPlayer);
+    buildState.setTileHeight(tileHeight);
+    buildState.setTileWidth(tileWidth);
+    return 0;
 }
 
 } // namespace pellun

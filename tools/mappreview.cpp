@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "game/Levels.h"
 #include "mapgen/MapBuilder.h"
 #include "mapgen/MapGenConfig.h"
 #include "mapgen/MapPlan.h"
-#include "tools/GameMapConfig.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         printUsage();
         return 2;
     }
-    pellun::MapGenConfig config = makeGameMapConfig();
+    pellun::MapGenConfig config = makeMapConfig();
     if (options.width > 0) {
         config.setMapWidth(options.width);
     }

@@ -13,7 +13,6 @@
 #include "mapgen/MapBuilder.h"
 #include "mapgen/MapGenConfig.h"
 #include "tests/mapgen/MapGenTestSupport.h"
-#include "tools/GameMapConfig.h"
 
 namespace {
 
@@ -111,30 +110,30 @@ TEST(MapGenPipeline, OneSmallRoomHoldsSeedExitAndOwl) {
 }
 
 TEST(MapGenPipeline, AFixedSeedGivesTheSamePlanEveryTime) {
-    const Outcome first = generate(makeGameMapConfig(4242));
-    const Outcome second = generate(makeGameMapConfig(4242));
+    const Outcome first = generate(gameConfigWithSeed(4242));
+    const Outcome second = generate(gameConfigWithSeed(4242));
     ASSERT_TRUE(first.succeeded);
     EXPECT_EQ(first.plan, second.plan);
     EXPECT_EQ(second.seedUsed, 4242);
-    EXPECT_NE(generate(makeGameMapConfig(4243)).plan, first.plan);
+    EXPECT_NE(generate(gameConfigWithSeed(4243)).plan, first.plan);
 
     // Parameters nothing reads change nothing.
-    MapGenConfig demo = makeGameMapConfig(4242);
+    MapGenConfig demo = gameConfigWithSeed(4242);
     demo.setGenDemoMode(true);
     demo.setGenDemoModeLogFileName("elsewhere.txt");
     EXPECT_EQ(generate(demo).plan, first.plan);
 }
 
 TEST(MapGenPipeline, SeedZeroRecordsTheClockSeedItUsed) {
-    const Outcome drawn = generate(makeGameMapConfig(0));
+    const Outcome drawn = generate(gameConfigWithSeed(0));
     ASSERT_NE(drawn.seedUsed, 0);
-    const Outcome again = generate(makeGameMapConfig(drawn.seedUsed));
+    const Outcome again = generate(gameConfigWithSeed(drawn.seedUsed));
     EXPECT_EQ(again.plan, drawn.plan);
     EXPECT_EQ(again.messages, drawn.messages);
 }
 
 TEST(MapGenPipeline, EqualSeedLimitsGiveExactlyThatManySeeds) {
-    MapGenConfig config = makeGameMapConfig(77);
+    MapGenConfig config = gameConfigWithSeed(77);
     config.setMinSeeds(22);
     config.setMaxSeeds(22);
     const Outcome outcome = generate(config);
@@ -172,7 +171,7 @@ TEST(MapGenPipeline, FailuresReadFromDetailToSummaryAndShiftWithoutTrees) {
 
 TEST(MapGenPipeline, StopRequestEndsTheAttemptQuietly) {
     pellun::MapBuilder builder;
-    builder.prepareGeneration(makeGameMapConfig(5));
+    builder.prepareGeneration(gameConfigWithSeed(5));
     builder.requestStop();
     builder.generateMap();
     EXPECT_EQ(builder.getCurrentMode(), MAP_GENERATION_ERROR);
@@ -183,7 +182,7 @@ TEST(MapGenPipeline, StopRequestEndsTheAttemptQuietly) {
 
 TEST(MapGenPipeline, SuccessRecordsItsTimeAndEndsWaitingForTheThreadExit) {
     pellun::MapBuilder builder;
-    builder.prepareGeneration(makeGameMapConfig(8));
+    builder.prepareGeneration(gameConfigWithSeed(8));
     builder.generateMap();
     EXPECT_EQ(builder.getCurrentMode(), WAITING_FOR_THREAD_EXIT);
     EXPECT_TRUE(builder.getBaseFunctionExit());
@@ -194,7 +193,7 @@ TEST(MapGenPipeline, SuccessRecordsItsTimeAndEndsWaitingForTheThreadExit) {
 
 TEST(MapGenPipeline, DebugModeLogsThePlanRowByRow) {
     ASSERT_EQ(bv::LogManager::getInstance().startUp(false), 0);
-    MapGenConfig config = makeGameMapConfig(31);
+    MapGenConfig config = gameConfigWithSeed(31);
     config.setGenDebugMode(true);
     pellun::MapBuilder builder;
     builder.prepareGeneration(config);
@@ -230,7 +229,7 @@ TEST(MapGenPipeline, GameParametersOverAThousandSeeds) {
     int failed = 0;
     for (int seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE(seed);
-        const MapGenConfig config = makeGameMapConfig(seed);
+        const MapGenConfig config = gameConfigWithSeed(seed);
         const Outcome outcome = generate(config);
         if (!outcome.succeeded) {
             ++failed;

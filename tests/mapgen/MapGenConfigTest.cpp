@@ -7,10 +7,10 @@
 #include "mapgen/MapBuilder.h"
 #include "mapgen/MapGenConfig.h"
 #include "tests/mapgen/MapGenTestSupport.h"
-#include "tools/GameMapConfig.h"
 
 namespace {
 
+using mapgentest::gameConfigWithSeed;
 using pellun::MapGenConfig;
 
 TEST(MapGenConfig, DefaultsAreZeroFalseAndDemoFileName) {
@@ -119,7 +119,7 @@ struct BadConfig {
 };
 
 MapGenConfig gameWith(const std::function<void(MapGenConfig&)>& change) {
-    MapGenConfig config = makeGameMapConfig(99);
+    MapGenConfig config = gameConfigWithSeed(99);
     change(config);
     return config;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Vector.h"
+#include "game/Levels.h"
 #include "mapgen/GenerationStages.h"
 #include "mapgen/MapBuilder.h"
 #include "mapgen/MapGenConfig.h"
@@ -19,6 +20,13 @@ namespace mapgentest {
 using pellun::MapPlan;
 using Tile = std::pair<int, int>;
 using Tiles = std::vector<Tile>;
+
+// The game's own parameters with a chosen seed (0 asks for a clock seed).
+inline pellun::MapGenConfig gameConfigWithSeed(int seed) {
+    pellun::MapGenConfig config = makeMapConfig();
+    config.setRandomSeed(seed);
+    return config;
+}
 
 // One character per tile: '.' open, '#' tree, '@' seed, 'O' owl, 'E' exit,
 // 'F' filled. Rows are written top row first, as they are seen.

@@ -221,6 +221,22 @@ void InputManager::getInput() {
     }
 }
 
+int InputManager::discardInput() {
+    if (!isStarted()) {
+        return 0;
+    }
+    sf::RenderWindow* window = DisplayManager::getInstance().getWindow();
+    if (window == nullptr) {
+        return 0;
+    }
+    int dropped = 0;
+    sf::Event event;
+    while (window->pollEvent(event)) {
+        ++dropped;
+    }
+    return dropped;
+}
+
 bool InputManager::handleWindowEvent(const sf::Event& event) {
     if (!isStarted()) {
         return false;

@@ -26,6 +26,9 @@ public:
     int startUp() override;
     void shutDown() override;
     void getInput();
+    // Takes every pending window event and drops it unhandled (the self-test
+    // drives the game with scripted keys only); returns how many were dropped.
+    int discardInput();
     // Handles one window event the way getInput does (tests feed events in
     // here); false once the window was closed and the engine shut down.
     bool handleWindowEvent(const sf::Event& event);

@@ -1,0 +1,148 @@
+#pragma once
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/EventKeyboard.h"
+#include "engine/Vector.h"
+#include "mapgen/MapGenConfig.h"
+
+namespace bv {
+class Object;
+}
+class Hero;
+
+// The routines the self-test's batches drive the real engine and game with:
+// scripted frames, key presses, searches of the world for tiles and objects,
+// and the high-score file.
+namespace selftest {
+
+namespace {
+// The owl's hop offsets by facing (up, right, down, left): one map tile is
+// two columns wide and one row high.
+constexpr int HOP_X[4] = {0, 2, 0, -2};
+constexpr int HOP_Y[4] = {-1, 0, 1, 0};
+} // namespace
+
+constexpr int UP = 0;
+constexpr int RIGHT = 1;
+constexpr int DOWN = 2;
+constexpr int LEFT = 3;
+
+// Longest wait for a map to be planned and built, in frames (10 s).
+constexpr int MAP_BUILD_FRAMES = 300;
+
+// Where the time of one measured frame went, in microseconds.
+struct FrameTiming {
+    long long step = 0;
+    long long update = 0;
+    long long draw = 0;
+    long long show = 0;
+};
+
+// Starts the game manager and loads the game's five sprites; true only when
+// everything started and loaded.
+bool startGame(bool appendLog);
+// Why the last startGame() failed, or what it loaded.
+std::string startGameDetail();
+
+// One frame like the game's frame loop, with the window's input dropped and
+// `key` sent `repeat` times (at least once) with `action` instead.
+void runFrame(bv::Keyboard::Key key = bv::Keyboard::UNDEFINED_KEY,
+              bv::EventKeyboardAction action = bv::KEY_PRESSED, int repeat = 1,
+              FrameTiming* timing = nullptr);
+// A frame with several scripted keyboard events, sent in order after the step.
+struct KeyAction {
+    bv::Keyboard::Key key;
+    bv::EventKeyboardAction action;
+};
+void runFrameKeys(const std::vector<KeyAction>& keys);
+void runFrames(int count);
+// A frame in which the key goes down, then its release right after the frame.
+void pressKey(bv::Keyboard::Key key);
+// One keyboard event, outside any frame.
+void sendKeyboardEvent(bv::Keyboard::Key key, bv::EventKeyboardAction action);
+
+// The world object of the type with the highest id, or null.
+bv::Object* findNewest(const std::string& type);
+template <typename T> T* findNewestAs(const std::string& type) {
+    return dynamic_cast<T*>(findNewest(type));
+}
+int countOf(const std::string& type);
+// The newest owl, or null when there is none (or it is dying).
+Hero* currentOwl();
+
+std::string describeMapBuilder();
+std::string describe(bv::Vector position);
+// Inside the window and below the status line.
+bool isInsideWindow(bv::Vector position);
+// Inside the window, and the owl would meet no solid object there.
+bool isFreeTile(const bv::Object* owl, bv::Vector tile);
+bv::Vector hopFrom(bv::Vector tile, int direction, int hops = 1);
+bool sameTile(bv::Vector a, bv::Vector b);
+// A free tile from which the next n tiles in one hop direction are free too.
+bool findStraightRun(const bv::Object* owl, int n, bv::Vector& start, int& direction);
+// Puts the owl on the tile facing the direction, then lets 3 frames pass.
+void placeOwl(Hero* owl, int direction, bv::Vector tile);
+// The first object of the type with a free tile one hop before it; gives
+// that tile and the direction to face from it.
+bv::Object* findReachable(const bv::Object* owl, const std::string& type, bv::Vector& tile,
+                          int& direction);
+// The type names of the solid objects the object would meet at the tile.
+std::vector<std::string> solidTypesAt(const bv::Object* object, bv::Vector tile);
+
+// Puts a tree on every neighbouring tile (one hop away, inside the window)
+// that has none, except in `openDirection` (-1 for none); gives the trees made.
+std::vector<bv::Object*> wallOff(bv::Vector tile, int openDirection);
+// Marks the objects for deletion and runs a frame so they are gone.
+void removeObjects(const std::vector<bv::Object*>& objects);
+// Whether the object is still in the world, without touching it.
+bool isInWorld(const bv::Object* object);
+
+void mapObjectIdRange(unsigned long long& lowest, unsigned long long& highest);
+int mapObjectCount();
+
+void typeInitials(const std::string& text);
+std::string readHighScoreFile();
+void writeHighScoreFile(const std::string& text);
+void removeHighScoreFile();
+std::string fullHighScoreFile();
+
+std::string expectedStatus(int seeds, int remaining, int moves, int maps);
+bool statusShows(const Hero* owl, int seeds, int remaining, int moves, int maps);
+std::string statusDetail(const Hero* owl, int seeds, int remaining, int moves, int maps);
+// The text after "Level Time: " up to the unit, as last drawn.
+std::string levelTimeText(const Hero* owl);
+double levelTimeShown(const Hero* owl);
+
+// Builds a map with the config for a stand-in owl and waits 30 frames; true
+// when nothing was built. The builder and stand-in are removed afterwards.
+bool mapConfigIsRejected(const pellun::MapGenConfig& config, std::string* detail = nullptr);
+// Runs frames until the newest map builder has built its map (then 2 more
+// frames, so the done event has gone out) or `maxFrames` have passed.
+bool waitForMapBuilt(int maxFrames = MAP_BUILD_FRAMES, int* framesTaken = nullptr);
+bool buildTestMap(const pellun::MapGenConfig& config, bv::Object* owl);
+std::vector<std::string> mapLayout(const bv::Object* owl);
+
+using TileDistances = std::map<std::pair<int, int>, int>;
+// Hop distances from the tile through every tile of the window that holds no tree.
+TileDistances hopDistances(bv::Vector start);
+int unreachableSeeds(bv::Vector start, bool& exitReachable);
+
+// The names of the engine managers still started, separated by ", ".
+std::string startedManagers();
+// The names joined with ", ", or "none".
+std::string joinNames(const std::vector<std::string>& names);
+bool containsAny(const std::vector<std::string>& names, std::initializer_list<const char*> wanted);
+
+// Concatenates anything a stream can print, for the checks' detail texts.
+template <typename... Parts> std::string text(const Parts&... parts) {
+    std::ostringstream out;
+    (out << ... << parts);
+    return out.str();
+}
+
+} // namespace selftest

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Runs the built-in self-test ("brevane --test") from a scratch copy of the
+# run folder, twice: once with a player's high-score file in place, once
+# after a self-test that was interrupted (its backup of the player's file
+# left behind). Checks the exit status, the result file, the summary on
+# standard output and that the player's high scores come back byte for byte.
+# Usage: scripts/test-selftest.sh [build-dir]   (default: build)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+build_dir=${1:-build}
+case "$build_dir" in
+/*) ;;
+*) build_dir="$repo/$build_dir" ;;
+esac
+run_dir="$build_dir/run"
+
+# Every check of the three batches, when all of them can run.
+EXPECTED_CHECKS=212
+
+if [ ! -x "$run_dir/brevane" ]; then
+    echo "test-selftest: FAILED: no game binary in $run_dir (build first)"
+    exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+fail() {
+    echo "test-selftest: FAILED ($1): $2"
+    failed=1
+}
+
+# A player's table with a Windows line ending and no line feed at the end:
+# it must come back exactly as it was, not as the game would rewrite it.
+player_scores() {
+    printf 'name,seeds,levels,time\nPLR,12,3,95.50\r\nOLD,9,1,120.25\n7,0,33.00'
+}
+
+# run_selftest NAME: runs the self-test in $work/NAME and checks its outputs.
+run_selftest() {
+    local name=$1 dir="$work/$1"
+    local started=$SECONDS
+    (cd "$dir" && timeout 900 "$repo/scripts/with-display.sh" ./brevane --test \
+        >"$dir/stdout.txt" 2>"$dir/stderr.txt")
+    local status=$?
+    echo "test-selftest: $name run took $((SECONDS - started)) s, exit status $status"
+
+    local summary
+    summary=$(grep '^testing complete! ' "$dir/stdout.txt")
+    local passed failed_checks
+    passed=$(echo "$summary" | sed -n 's/^testing complete! \([0-9]*\) passed, \([0-9]*\) failed$/\1/p')
+    failed_checks=$(echo "$summary" | sed -n 's/^testing complete! \([0-9]*\) passed, \([0-9]*\) failed$/\2/p')
+
+    if [ -z "$passed" ] || [ -z "$failed_checks" ]; then
+        fail "$name" "no \"testing complete! N passed, M failed\" line on standard output"
+        passed=0
+        failed_checks=-1
+    fi
+    if ! grep -qx 'testing log saved to brevane.log' "$dir/stdout.txt"; then
+        fail "$name" "no \"testing log saved to brevane.log\" line on standard output"
+    fi
+    if [ "$status" -ne 0 ]; then
+        fail "$name" "exit status $status (the number of failed checks)"
+    fi
+    if [ "$status" -ne "$failed_checks" ]; then
+        fail "$name" "exit status $status differs from the $failed_checks failed checks reported"
+    fi
+    local total=$((passed + failed_checks))
+    if [ "$total" -ne "$EXPECTED_CHECKS" ]; then
+        fail "$name" "$total checks ran, expected $EXPECTED_CHECKS"
+    fi
+    if [ ! -f "$dir/gametests_results.txt" ]; then
+        fail "$name" "no gametests_results.txt"
+    elif [ "$(cat "$dir/gametests_results.txt")" != "$total 0" ]; then
+        fail "$name" "gametests_results.txt reads \"$(cat "$dir/gametests_results.txt")\", expected \"$total 0\""
+    fi
+    if [ -e "$dir/highscores.csv.testbackup" ]; then
+        fail "$name" "the backup of the player's high scores was left behind"
+    fi
+    if [ "$failed" -ne 0 ]; then
+        echo "--- failed checks ($name):"
+        grep -h 'result: failed' "$dir/brevane.log" "$dir/stdout.txt" | sed 's/^/    /'
+        echo "--- standard error ($name):"
+        sed 's/^/    /' "$dir/stderr.txt"
+    fi
+}
+
+# 1. A player's high-score file is in place.
+mkdir -p "$work/normal"
+cp -r "$run_dir/." "$work/normal/"
+rm -f "$work/normal/brevane.log" "$work/normal/gametests_results.txt" \
+    "$work/normal/highscores.csv.testbackup"
+player_scores >"$work/normal/highscores.csv"
+player_scores >"$work/expected.csv"
+run_selftest normal
+if ! cmp -s "$work/expected.csv" "$work/normal/highscores.csv"; then
+    fail normal "the player's highscores.csv is not byte-for-byte the same afterwards"
+fi
+
+# 2. An earlier self-test was interrupted: its copy of the table is in
+# highscores.csv and the player's file waits in the backup.
+mkdir -p "$work/interrupted"
+cp -r "$run_dir/." "$work/interrupted/"
+rm -f "$work/interrupted/brevane.log" "$work/interrupted/gametests_results.txt"
+printf 'name,seeds,levels,time\nTST,20,0,1.00\n' >"$work/interrupted/highscores.csv"
+player_scores >"$work/interrupted/highscores.csv.testbackup"
+run_selftest interrupted
+if ! cmp -s "$work/expected.csv" "$work/interrupted/highscores.csv"; then
+    fail interrupted "the player's high scores were not restored from the leftover backup"
+fi
+
+if [ "$failed" -ne 0 ]; then
+    exit 1
+fi
+echo "test-selftest: passed ($EXPECTED_CHECKS checks, twice; the player's high scores kept)"
+exit 0

@@ -185,6 +185,12 @@ private:
     // Writes the time limit without setTimeout's lower bound, for the reset
     // of an attempt.
     void clearTimeout();
+    // For the long searches inside one stage, which the pipeline's timer tests
+    // between stages cannot cut short on a large plan: true when the attempt
+    // must end now. A spent time limit reports `timeoutMessage`; a stop
+    // request ends the attempt quietly. A builder with no limit set (outside
+    // an attempt) only answers stop requests.
+    bool attemptOverdue(const std::string& timeoutMessage);
 
     void seedEngineFromConfig();
     void shuffleCoordinates(CoordinateList& list);

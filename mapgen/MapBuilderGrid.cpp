@@ -22,6 +22,12 @@ std::string str(long long value) {
     return std::to_string(value);
 }
 
+// The largest plan, in tiles, that generation will allocate: several hundred
+// times the game's map, yet small enough that every stage stays within memory
+// and a time limit of seconds. Sizes beyond it in the parameters would
+// otherwise ask for gigabytes before the first stage.
+constexpr long long MAX_PLAN_TILES = 1000000;
+
 } // namespace
 
 int MapBuilder::toTileIndex(float coordinate) {
@@ -37,6 +43,13 @@ int MapBuilder::toTileIndex(float coordinate) {
 MapPlan MapBuilder::createStartingMap(int width, int height, mapTileIds::mapTileId id) {
     MapPlan plan;
     if (width <= 0) {
+        return plan;
+    }
+    const long long tiles = static_cast<long long>(width) * std::max(height, 0);
+    if (tiles > MAX_PLAN_TILES) {
+        reportFailure("createStartingMap: error 0 map too large! width: " + str(width) +
+                      " height: " + str(height) + " tiles: " + str(tiles) +
+                      " most tiles: " + str(MAX_PLAN_TILES));
         return plan;
     }
     plan.assign(

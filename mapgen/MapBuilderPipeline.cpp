@@ -348,10 +348,20 @@ void MapBuilder::generateMap() {
     }
 
     MapPlan plan = createStartingMap(width, height, TREE);
+    if (getCurrentMode() == GenerationStages::MAP_GENERATION_ERROR) {
+        failGeneration(STEP_PREFIX + "58 starting map creation failed! map width: " + str(width) +
+                       " map height: " + str(height));
+        return;
+    }
     if (timerTestFails(58)) {
         return;
     }
+    // Structure counts come from the parameters and may be huge; each loop
+    // watches the limit on every pass, reporting as the test that follows it.
     for (int i = 0; i < rooms; ++i) {
+        if (timerTestFails(60)) {
+            return;
+        }
         const int w = getRandom(config.getMinRoomWidth(), config.getMaxRoomWidth());
         const int h = getRandom(config.getMinRoomHeight(), config.getMaxRoomHeight());
         const int x = getRandom(0, width - w);
@@ -373,6 +383,9 @@ void MapBuilder::generateMap() {
     }
     // Diagonal corridors all run down and to the right from their start.
     for (int i = 0; i < diagonals; ++i) {
+        if (timerTestFails(62)) {
+            return;
+        }
         const int w = getRandom(config.getMinDiagLineWidth(), config.getMaxDiagLineWidth());
         const int h = getRandom(config.getMinDiagLineHeight(), config.getMaxDiagLineHeight());
         const int x = getRandom(0, width - w - 1);
@@ -388,6 +401,9 @@ void MapBuilder::generateMap() {
         return;
     }
     for (int i = 0; i < rightAngles; ++i) {
+        if (timerTestFails(64)) {
+            return;
+        }
         const int w = getRandom(config.getMinAngleLineWidth(), config.getMaxAngleLineWidth());
         const int h = getRandom(config.getMinAngleLineHeight(), config.getMaxAngleLineHeight());
         const int x = getRandom(0, width - w - 1);

@@ -34,6 +34,9 @@ bool isWalkable(mapTileId id) {
     return id == mapTileIds::OPEN || id == mapTileIds::SEED;
 }
 
+// About a millisecond of pair distances between two looks at the time limit.
+constexpr std::size_t PAIRS_PER_TIME_CHECK = 1 << 20;
+
 } // namespace
 
 MapBuilder::CoordinateList MapBuilder::getRandomCoordListOfValue(const MapPlan& plan,
@@ -133,10 +136,20 @@ CoordinatePair MapBuilder::findPairClosestToDistance(const MapPlan& plan, int di
     std::size_t bestFirst = 0;
     std::size_t bestSecond = 1;
     float bestGap = gapBetween(0, 1);
+    // All pairs of a large plan's open ground take far longer than any time
+    // limit, so the limit is watched every so many pairs.
+    std::size_t pairsSinceCheck = 0;
     // The list is shuffled, so ties go to a random pair; once a pair hits the
     // distance exactly nothing can beat it and the rest of the search would
     // change nothing.
     for (std::size_t i = 0; i < count && !failed && bestGap > 0.0f; ++i) {
+        pairsSinceCheck += count;
+        if (pairsSinceCheck >= PAIRS_PER_TIME_CHECK) {
+            pairsSinceCheck = 0;
+            if (attemptOverdue(name + ": error 6 process timeout!")) {
+                return CoordinatePair();
+            }
+        }
         for (std::size_t k = 0; k < count; ++k) {
             if (k == i) {
                 continue;
@@ -195,9 +208,13 @@ int MapBuilder::ensureSpace(MapPlan& plan, mapTileId open, mapTileId closed, int
         return true;
     };
 
-    // No time limit here: mode 3 always makes progress, the other modes may
-    // add little or nothing and the loop simply draws again.
+    // Mode 3 always makes progress, the other modes may add little or nothing
+    // and the loop simply draws again. Each pass searches pairs of open tiles,
+    // which on a large plan is slow, so every pass watches the time limit.
     while (openCount < needed) {
+        if (attemptOverdue("ensureSpace: error 18 process timeout!")) {
+            return -1;
+        }
         const int missing = needed - openCount;
         const CoordinateList closedList = getRandomCoordListOfValue(plan, closed);
         if (getCurrentMode() == GenerationStages::MAP_GENERATION_ERROR) {
@@ -423,6 +440,11 @@ int MapBuilder::placeExit(MapPlan& plan, mapTileId open, mapTileId exit) {
     stack.reserve(walkable.size());
 
     for (std::size_t n = 0; n < candidates.size(); ++n) {
+        // Each candidate costs a walk over the whole ground; where most tiles
+        // would cut the map (long corridors) a large plan tries very many.
+        if (attemptOverdue("placeExit: error 5 process timeout!")) {
+            return -1;
+        }
         const int x = toTileIndex(candidates[n].getX());
         const int y = toTileIndex(candidates[n].getY());
         if (x < 0 || x >= columns) {

@@ -165,6 +165,18 @@ void MapBuilder::requestStop() {
     stopRequested.store(true);
 }
 
+bool MapBuilder::attemptOverdue(const std::string& timeoutMessage) {
+    if (stopRequested.load()) {
+        setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);
+        return true;
+    }
+    if (getTimeout() > 0 && checkTimer()) {
+        reportFailure(timeoutMessage);
+        return true;
+    }
+    return false;
+}
+
 void MapBuilder::queueMessage(const std::string& message) {
     // Before the first attempt there is no store; nothing can be reported then.
     if (debugObject != nullptr) {

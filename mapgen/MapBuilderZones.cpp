@@ -30,20 +30,30 @@ bool fillRegion(MapPlan& plan, int startX, int startY, mapTileId fill, mapTileId
     if (!inside(startX, startY)) {
         return false;
     }
+    // A point may be queued more than once; only its first visit counts. A
+    // fill turns every tile it reaches away from `target`, so a second visit
+    // finds the tile no longer matching: only a fill that keeps the value
+    // needs a map of visited tiles. (One such map per fill, as large as the
+    // plan, made zone finding quadratic in the plan's area.)
+    std::vector<char> visited;
     std::size_t tallest = 0;
-    for (const auto& column : plan) {
-        tallest = std::max(tallest, column.size());
+    if (fill == target) {
+        for (const auto& column : plan) {
+            tallest = std::max(tallest, column.size());
+        }
+        visited.assign(static_cast<std::size_t>(columns) * tallest, 0);
     }
-    std::vector<char> visited(static_cast<std::size_t>(columns) * tallest, 0);
-    // A point may be queued more than once; only its first visit counts.
     std::vector<std::pair<int, int>> queue;
     queue.emplace_back(startX, startY);
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const auto [x, y] = queue[head];
-        const std::size_t index =
-            static_cast<std::size_t>(x) * tallest + static_cast<std::size_t>(y);
-        if (visited[index] != 0) {
-            continue;
+        if (!visited.empty()) {
+            const std::size_t index =
+                static_cast<std::size_t>(x) * tallest + static_cast<std::size_t>(y);
+            if (visited[index] != 0) {
+                continue;
+            }
+            visited[index] = 1;
         }
         mapTileId& tile = plan[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
         if (tile == target) {
@@ -60,7 +70,6 @@ bool fillRegion(MapPlan& plan, int startX, int startY, mapTileId fill, mapTileId
                 }
             }
         }
-        visited[index] = 1;
     }
     return true;
 }
@@ -84,6 +93,9 @@ long long nearestIndex(float px, float py, const float* xs, const float* ys, std
     }
     return static_cast<long long>(best);
 }
+
+// About a millisecond of distances between two looks at the time limit.
+constexpr std::size_t DISTANCES_PER_TIME_CHECK = 1 << 20;
 
 const std::string CLOSEST_POINT_DISTANCE_FAILED =
     "find closest point in other zone: error 1 failed distance calculation!";
@@ -283,7 +295,17 @@ CoordinatePair MapBuilder::findSmallestConnectionLine(const CoordinateList& star
     std::size_t bestPoint = 0;
     float bestDistance =
         MapBuilder::straightDistance(startXs[0], startYs[0], otherXs[0], otherYs[0]);
+    // Two zones of a large plan can take minutes to compare, far past the
+    // joining's once-a-pass clock; the limit is watched every so many distances.
+    std::size_t distancesSinceCheck = 0;
     for (std::size_t i = 0; i < start.size(); ++i) {
+        distancesSinceCheck += otherXs.size();
+        if (distancesSinceCheck >= DISTANCES_PER_TIME_CHECK) {
+            distancesSinceCheck = 0;
+            if (attemptOverdue("findSmallestConnectionLine: error 5 process timeout!")) {
+                return CoordinatePair();
+            }
+        }
         for (std::size_t j = 0; j < others.size(); ++j) {
             const std::size_t count = offsets[j + 1] - offsets[j];
             if (count == 0) {

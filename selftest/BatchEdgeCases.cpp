@@ -37,11 +37,6 @@ int probes_destroyed = 0;
 // An object that only counts its own destruction, to see what a shut-down deletes.
 class ShutdownProbe : public bv::Object {
 public:
-    ShutdownProbe() {
-        setType("ShutdownProbe");
-        setSolidness(bv::SPECTRAL);
-        setVisible(false);
-    }
     ~ShutdownProbe() override { ++probes_destroyed; }
 };
 
@@ -529,10 +524,10 @@ private:
             return;
         }
 
-        placeOwl(owl, LEFT, bv::Vector(0, 15));
+        placeOwl(owl, LEFT, LEFT_EDGE_TILE);
         const int movesAtEdge = moves();
         pressKey(Key::W);
-        batch.check(moves() == movesAtEdge && sameTile(owlAt(), bv::Vector(0, 15)),
+        batch.check(moves() == movesAtEdge && sameTile(owlAt(), LEFT_EDGE_TILE),
                     "a hop blocked by the window edge doesn't count as a move",
                     text("moves before: ", movesAtEdge, ", after W at the left edge: ", moves()));
         runFrames(3);
@@ -540,7 +535,7 @@ private:
         runFrames(13);
         sendKeyboardEvent(Key::W, bv::KEY_RELEASED);
         batch.check(
-            moves() == movesAtEdge && sameTile(owlAt(), bv::Vector(0, 15)),
+            moves() == movesAtEdge && sameTile(owlAt(), LEFT_EDGE_TILE),
             "holding W against the window edge doesn't move or count moves",
             text("moves after holding W for 14 frames: ", moves(), ", owl at ", describe(owlAt())));
 
@@ -762,7 +757,7 @@ private:
             return;
         }
         // Left of the forest's border the enemy can never reach the owl.
-        owl->setPosition(bv::Vector(0, 15));
+        owl->setPosition(LEFT_EDGE_TILE);
         const float columns = static_cast<float>(bv::DisplayManager::getInstance().getHorizontal());
         const float rows = static_cast<float>(bv::DisplayManager::getInstance().getVertical());
         int moved = 0;
@@ -1067,7 +1062,10 @@ private:
     void shutDownProbes() {
         probes_destroyed = 0;
         for (int i = 0; i < SHUTDOWN_PROBES; ++i) {
-            new ShutdownProbe();
+            auto* probe = new ShutdownProbe();
+            probe->setType("ShutdownProbe");
+            probe->setSolidness(bv::SPECTRAL);
+            probe->setVisible(false);
         }
         bv::GameManager::getInstance().shutDown();
         batch.check(probes_destroyed == SHUTDOWN_PROBES,

@@ -33,9 +33,6 @@ namespace {
 using namespace selftest;
 namespace Key = bv::Keyboard;
 
-// A tile on the left edge of the window, left of the forest's border.
-const bv::Vector LEFT_EDGE_TILE(0, 15);
-
 // Key codes outside the engine's table, which must be ignored like unknown keys.
 constexpr auto OUT_OF_RANGE_KEY = static_cast<Key::Key>(500);
 constexpr auto NEGATIVE_KEY = static_cast<Key::Key>(-42);

@@ -352,6 +352,9 @@ int mapObjectCount() {
 
 void typeInitials(const std::string& initials) {
     for (char c : initials) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
         if (c >= 'A' && c <= 'Z') {
             pressKey(static_cast<bv::Keyboard::Key>(bv::Keyboard::A + (c - 'A')));
         } else if (c >= '1' && c <= '9') {

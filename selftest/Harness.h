@@ -25,6 +25,9 @@ namespace {
 // two columns wide and one row high.
 constexpr int HOP_X[4] = {0, 2, 0, -2};
 constexpr int HOP_Y[4] = {-1, 0, 1, 0};
+// A tile on the left edge of the window, left of the forest's border: the
+// forest's enemies can never get there.
+const bv::Vector LEFT_EDGE_TILE(0, 15);
 } // namespace
 
 constexpr int UP = 0;

@@ -5,8 +5,12 @@
 //
 // With one plan (the default) it prints the plan as tile pictures, the seed
 // that made it and any error messages. With more it prints statistics: how
-// many attempts failed, grouped by their last message, and the generation
-// time's median, 99th percentile and maximum.
+// many attempts failed, grouped by their last message, and the distribution
+// of the generation time. Every plan that generates is checked against the
+// generator's promises (tools/PlanCheck.h: size, only ids 1-5, one owl start,
+// one exit, the seed count within its range, every seed and the exit
+// reachable from the owl); a broken promise is printed and makes the exit
+// status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "mapgen/MapBuilder.h"
 #include "mapgen/MapGenConfig.h"
 #include "mapgen/MapPlan.h"
+#include "tools/PlanCheck.h"
 
 namespace {
 
@@ -73,6 +78,8 @@ struct Attempt {
     bool succeeded = false;
     double milliseconds = 0.0;
     std::vector<std::string> messages;
+    // Empty for a good plan (or no plan); otherwise the broken promise.
+    std::string broken;
 };
 
 Attempt runOnce(pellun::MapBuilder& builder, const pellun::MapGenConfig& config) {
@@ -85,6 +92,9 @@ Attempt runOnce(pellun::MapBuilder& builder, const pellun::MapGenConfig& config)
     attempt.succeeded =
         builder.getCurrentMode() == pellun::GenerationStages::WAITING_FOR_THREAD_EXIT;
     attempt.messages = builder.getDebugObject()->getErrorMessages();
+    if (attempt.succeeded) {
+        attempt.broken = checkPlan(builder.getMapPlan(), builder.getConfig());
+    }
     return attempt;
 }
 
@@ -141,6 +151,10 @@ int main(int argc, char** argv) {
         for (const std::string& message : attempt.messages) {
             std::printf("error: %s\n", message.c_str());
         }
+        if (!attempt.broken.empty()) {
+            std::printf("broken promise: %s\n", attempt.broken.c_str());
+            return 1;
+        }
         return attempt.succeeded ? 0 : 1;
     }
 
@@ -149,6 +163,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     std::map<std::string, long long> failures;
     long long failed = 0;
+    long long broken = 0;
     for (long long i = 0; i < options.count; ++i) {
         int seed = 0;
         if (options.seed != 0) {
@@ -163,16 +178,29 @@ int main(int argc, char** argv) {
         if (!attempt.succeeded) {
             ++failed;
             failures[attempt.messages.empty() ? "(no message)" : attempt.messages.back()] += 1;
+        } else if (!attempt.broken.empty()) {
+            ++broken;
+            std::printf("seed %d: broken promise: %s\n", builder->getConfig().getRandomSeed(),
+                        attempt.broken.c_str());
         }
     }
     std::sort(times.begin(), times.end());
+    double total = 0.0;
+    for (double time : times) {
+        total += time;
+    }
     std::printf("attempts: %lld\n", options.count);
     std::printf("failures: %lld\n", failed);
     for (const auto& [message, count] : failures) {
         std::printf("  %lld x %s\n", count, message.c_str());
     }
+    std::printf("plans checked: %lld, broken promises: %lld\n", options.count - failed, broken);
+    std::printf("generation time minimum: %.3f ms\n", times.front());
+    std::printf("generation time mean: %.3f ms\n", total / static_cast<double>(times.size()));
     std::printf("generation time median: %.3f ms\n", percentile(times, 0.5));
+    std::printf("generation time 90th percentile: %.3f ms\n", percentile(times, 0.9));
     std::printf("generation time 99th percentile: %.3f ms\n", percentile(times, 0.99));
+    std::printf("generation time 99.9th percentile: %.3f ms\n", percentile(times, 0.999));
     std::printf("generation time maximum: %.3f ms\n", times.back());
-    return 0;
+    return broken == 0 ? 0 : 1;
 }

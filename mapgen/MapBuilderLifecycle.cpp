@@ -91,10 +91,12 @@ int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
 
     // Fresh debug store, timer, plan, times and engine seed, the parameters,
     // a cleared stop request and worker-finished flag, and GENERATING_MAP.
-    savedConfig = newConfig;
-    if (prepareGeneration(std::move(newConfig)) != 0) {
+    if (prepareGeneration(newConfig) != 0) {
         return -1;
     }
+    // Kept unchanged for retries: the worker writes its clock seed into
+    // `config`, and a retry must draw a new one.
+    savedConfig = std::move(newConfig);
     errorEventSent = false;
     player = owl;
     buildState.reset();

@@ -619,7 +619,8 @@ private:
                         owl->getSeedsCollected() == collected + 1,
                     "a press 0.1 s later hops on past the collected seed",
                     text("hops: ", moves() - before, ", owl at ", describe(owlAt()), ", expected ",
-                         describe(past)));
+                         describe(past),
+                         ", seeds counted: ", alive() ? owl->getSeedsCollected() - collected : -1));
     }
 
     void lastSeed() {

@@ -15,18 +15,6 @@ namespace pellun {
 
 namespace {
 
-unsigned int seedFromRandomDevice() {
-    // The random device may be unavailable on some systems and then throws;
-    // the clock is a good enough source for where bugs wander.
-    try {
-        std::random_device device;
-        return device();
-    } catch (...) {
-        return static_cast<unsigned int>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-}
-
 // Trees and other enemies stop a step; seeds, the exit and the owl do not
 // (stepping onto the owl is how an enemy kills it).
 bool blocksStep(const bv::ObjectList& obstacles) {
@@ -40,6 +28,18 @@ bool blocksStep(const bv::ObjectList& obstacles) {
 }
 
 } // namespace
+
+unsigned int seedFromRandomDevice() {
+    // The random device may be unavailable on some systems and then throws;
+    // the clock is a good enough source for where bugs wander and appear.
+    try {
+        std::random_device device;
+        return device();
+    } catch (...) {
+        return static_cast<unsigned int>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+}
 
 std::mt19937& randomEngine() {
     static std::mt19937 engine(seedFromRandomDevice());

@@ -17,6 +17,10 @@ inline const std::string ENEMY_TYPE = "Enemy";
 inline constexpr int STEP_X[4] = {0, 2, 0, -2};
 inline constexpr int STEP_Y[4] = {-1, 0, 1, 0};
 
+// One value from the system's random device (the clock when it has none),
+// to seed the enemies' engines.
+unsigned int seedFromRandomDevice();
+
 // The engine shared by every enemy's moves, seeded once from the system's
 // random device so that enemies wander differently on every run, even when
 // the map itself comes from a fixed seed.

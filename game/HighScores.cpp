@@ -31,12 +31,13 @@ bool onlyWhitespaceLeft(std::istringstream& in) {
     return in.eof();
 }
 
-// Reads a whole field as an int the way an input stream does: leading whitespace and a
-// sign are allowed, overflow fails, and only whitespace may follow the number.
-bool parseInt(const std::string& text, int& out) {
+// Reads a whole field the way an input stream reads a T: leading whitespace
+// (and for numbers a sign) is allowed, overflow fails, and only whitespace may
+// follow. A stream does not read "nan" or "inf" as a double.
+template <typename T> bool parseWhole(const std::string& text, T& out) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
-    int value = 0;
+    T value{};
     if (!(in >> value)) {
         return false;
     }
@@ -47,19 +48,12 @@ bool parseInt(const std::string& text, int& out) {
     return true;
 }
 
-// The same for a double. A stream does not read "nan" or "inf", and fails on overflow.
+bool parseInt(const std::string& text, int& out) {
+    return parseWhole(text, out);
+}
+
 bool parseTime(const std::string& text, double& out) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double value = 0.0;
-    if (!(in >> value)) {
-        return false;
-    }
-    if (!onlyWhitespaceLeft(in)) {
-        return false;
-    }
-    out = value;
-    return true;
+    return parseWhole(text, out);
 }
 
 // Splits at every comma; like reading fields with getline, a trailing empty field after

@@ -1,7 +1,6 @@
 #include "game/Levels.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <random>
@@ -45,18 +44,6 @@ void removeObjectsOfType(const std::string& type) {
 void removeMap() {
     for (const char* type : {"Tree", "Ground", "Seed", "mapExit", "Enemy", "mapBuilder"}) {
         removeObjectsOfType(type);
-    }
-}
-
-unsigned int seedFromRandomDevice() {
-    // The random device may be unavailable on some systems and then throws;
-    // the clock is a good enough source for where bugs appear.
-    try {
-        std::random_device device;
-        return device();
-    } catch (...) {
-        return static_cast<unsigned int>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
     }
 }
 
@@ -199,7 +186,7 @@ int spawnEnemies(int count, int moveInterval, bv::Object* owl) {
         }
     }
 
-    static std::mt19937 spawnEngine(seedFromRandomDevice());
+    static std::mt19937 spawnEngine(pellun::seedFromRandomDevice());
     int created = 0;
     for (int round = 0; round < count && !candidates.empty(); round++) {
         std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);

@@ -48,7 +48,10 @@ TEST_F(Lifecycle, DoneEventComesOnTheSixthStepWithTheOwlLast) {
     bv::Object* owl = makeOwl();
     auto* builder = new MapBuilder();
     ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);
-    EXPECT_EQ(builder->getCurrentMode(), Stage::GENERATING_MAP);
+    // The worker may finish its plan before we look, never anything else.
+    const Stage::GenerationStage started = builder->getCurrentMode();
+    EXPECT_TRUE(started == Stage::GENERATING_MAP || started == Stage::WAITING_FOR_THREAD_EXIT)
+        << started;
     ASSERT_TRUE(waitForWorker(builder));
     EXPECT_EQ(builder->getCurrentMode(), Stage::WAITING_FOR_THREAD_EXIT);
     EXPECT_TRUE(builder->getVisible());
@@ -189,8 +192,10 @@ TEST_F(Lifecycle, HandOverFailureReportsAndRetriesWithoutBuilding) {
               "one, give count of: 0!");
     EXPECT_EQ(world().objectsOfTypeCount("Tree"), 0);
     EXPECT_EQ(world().objectsOfTypeCount("Seed"), 0);
-    // The retry is a fresh attempt with a clock seed.
-    EXPECT_EQ(builder->getCurrentMode(), Stage::GENERATING_MAP);
+    // The retry is a fresh attempt with a clock seed; its worker may already
+    // have finished the plan by the time we look.
+    const Stage::GenerationStage mode = builder->getCurrentMode();
+    EXPECT_TRUE(mode == Stage::GENERATING_MAP || mode == Stage::WAITING_FOR_THREAD_EXIT) << mode;
     EXPECT_EQ(occurrences(log(), "map generation retry 1 of 5"), 1);
 }
 

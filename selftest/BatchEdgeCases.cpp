@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/DisplayManager.h"
 #include "engine/GameManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectList.h"
@@ -25,6 +25,7 @@
 #include "mapgen/MapBuilder.h"
 #include "selftest/GameTests.h"
 #include "selftest/Harness.h"
+#include "selftest/ScriptedBatch.h"
 
 namespace {
 
@@ -44,30 +45,6 @@ constexpr int SHUTDOWN_PROBES = 4;
 constexpr int RANDOM_MAPS = 5;
 constexpr int TIMED_FRAMES = 30;
 constexpr int FIXED_MAP_SEED = 424242;
-
-const char* yesNo(bool value) {
-    return value ? "yes" : "no";
-}
-
-std::string describeEntry(const ScoreEntry& entry) {
-    return text(entry.name, " ", entry.seeds, " ", entry.levels, " ", entry.time);
-}
-
-std::string describeTable(const std::vector<ScoreEntry>& table) {
-    std::vector<std::string> rows;
-    for (const ScoreEntry& entry : table) {
-        rows.push_back(describeEntry(entry));
-    }
-    return text(table.size(), " rows: ", joinNames(rows));
-}
-
-std::vector<std::string> namesOf(const std::vector<ScoreEntry>& table) {
-    std::vector<std::string> names;
-    for (const ScoreEntry& entry : table) {
-        names.push_back(entry.name);
-    }
-    return names;
-}
 
 // The smallest forests: 6 x 4 tiles with a border of 1, no corridors and
 // no random trees, one seed, and either no room or one room of 2 x 2.
@@ -107,28 +84,39 @@ pellun::MapGenConfig smallConfig(bool oneRoom) {
 // How many tiles hold more than one tree, seed or exit, and how many of
 // those objects lie outside the window.
 void checkPlacement(int& shared, int& outside) {
-    std::set<std::pair<long, long>> taken;
+    std::set<std::pair<int, int>> taken;
     shared = 0;
     outside = 0;
-    const float columns = static_cast<float>(bv::DisplayManager::getInstance().getHorizontal());
-    const float rows = static_cast<float>(bv::DisplayManager::getInstance().getVertical());
     for (const char* type : {"Tree", "Seed", "mapExit"}) {
         const bv::ObjectList found = bv::WorldManager::getInstance().objectsOfType(type);
         for (int i = 0; i < found.getCount(); ++i) {
             const bv::Vector at = found[i]->getPosition();
-            if (at.getX() < 0 || at.getX() >= columns || at.getY() < 0 || at.getY() >= rows) {
+            if (!isOnScreen(at)) {
                 ++outside;
             }
-            if (!taken.insert({std::lround(at.getX()), std::lround(at.getY())}).second) {
+            if (!taken.insert(tileKey(at)).second) {
                 ++shared;
             }
         }
     }
 }
 
-class EdgeBatch {
+// The levels whose answer from `rule` isn't the expected one, each with
+// both answers; empty when every level matches.
+std::string levelMismatches(std::span<const std::pair<int, int>> cases, int (*rule)(int)) {
+    std::string wrong;
+    for (const auto& [level, expected] : cases) {
+        if (rule(level) != expected) {
+            wrong += text(wrong.empty() ? "" : ", ", "level ", level, ": ", rule(level),
+                          " (expected ", expected, ")");
+        }
+    }
+    return wrong;
+}
+
+class EdgeBatch : public ScriptedBatch {
 public:
-    explicit EdgeBatch(TestBatch& tally) : batch(tally) {}
+    explicit EdgeBatch(TestBatch& tally) : ScriptedBatch(tally) {}
 
     void run() {
         bv::Vector a(57, 15);
@@ -152,13 +140,6 @@ public:
     }
 
 private:
-    bool alive() {
-        owl = currentOwl();
-        return owl != nullptr;
-    }
-    int moves() { return alive() ? owl->getMoves() : -1; }
-    bv::Vector owlAt() { return alive() ? owl->getPosition() : bv::Vector(-1000, -1000); }
-
     // --- Maps ---------------------------------------------------------------
 
     void maps() {
@@ -317,22 +298,16 @@ private:
     // Frames to each of the enemy's next `steps` moves, and whether every
     // move was one tile.
     static std::vector<int> stepGaps(int steps, int patience, bool& oneTile) {
-        const auto enemyAt = [] {
-            auto* enemy = findNewestAs<pellun::Enemy>("Enemy");
-            return enemy != nullptr ? enemy->getPosition() : bv::Vector(-1000, -1000);
-        };
         oneTile = true;
         std::vector<int> gaps;
-        bv::Vector last = enemyAt();
+        bv::Vector last = newestPosition("Enemy");
         int frames = 0;
         while (static_cast<int>(gaps.size()) < steps + 1 && frames < patience) {
             runFrame();
             ++frames;
-            const bv::Vector now = enemyAt();
+            const bv::Vector now = newestPosition("Enemy");
             if (now != last) {
-                const bv::Vector step = now - last;
-                oneTile = oneTile && ((std::fabs(step.getX()) == 2 && step.getY() == 0) ||
-                                      (step.getX() == 0 && std::fabs(step.getY()) == 1));
+                oneTile = oneTile && isOneHop(now - last);
                 gaps.push_back(frames);
                 frames = 0;
                 last = now;
@@ -393,11 +368,7 @@ private:
     // --- Menu -------------------------------------------------------------------
 
     bool menu() {
-        new TitleScreen();
-        runFrame();
-        auto* title = findNewestAs<TitleScreen>("TitleScreen");
-        batch.check(title != nullptr, "title screen appears",
-                    text("title screens in the world: ", countOf("TitleScreen")));
+        TitleScreen* title = openTitleScreen();
         if (title == nullptr) {
             return false;
         }
@@ -460,26 +431,20 @@ private:
         return alive();
     }
 
-    bool play() {
-        int frames = 0;
-        const bool built = waitForMapBuilt(MAP_BUILD_FRAMES, &frames);
-        batch.check(built && alive(), "the map finishes building",
-                    text(describeMapBuilder(), ", frames run: ", frames));
-        return built && alive();
-    }
+    bool play() { return checkMapBuilt("the map finishes building", true); }
 
     // --- The owl ------------------------------------------------------------
 
     void owlCorners() {
         pressKey(Key::A);
-        const int up = alive() ? owl->getFacing() : -1;
+        const int up = facing();
         pressKey(Key::A);
-        const int left = alive() ? owl->getFacing() : -1;
+        const int left = facing();
         batch.check(up == UP && left == LEFT, "turning left from up wraps round to facing left",
                     text("facing after one A: ", up, ", after a second A: ", left,
                          " (0 up, 1 right, 2 down, 3 left)"));
         pressKey(Key::D);
-        const int again = alive() ? owl->getFacing() : -1;
+        const int again = facing();
         batch.check(again == UP, "turning right from left wraps round to facing up",
                     text("facing after D: ", again));
 
@@ -488,14 +453,14 @@ private:
             return;
         }
 
-        const int facing = owl->getFacing();
+        const int facingBefore = owl->getFacing();
         const int before = owl->getMoves();
         pressKey(Key::D);
         pressKey(Key::D);
-        batch.check(alive() && owl->getFacing() == (facing + 2) % 4 && moves() == before + 2,
+        batch.check(alive() && owl->getFacing() == (facingBefore + 2) % 4 && moves() == before + 2,
                     "turns on back-to-back frames both happen",
-                    text("facing before: ", facing, ", after two D on consecutive frames: ",
-                         alive() ? owl->getFacing() : -1, ", moves counted: ", moves() - before));
+                    text("facing before: ", facingBefore, ", after two D on consecutive frames: ",
+                         facing(), ", moves counted: ", moves() - before));
 
         struct Edge {
             const char* description;
@@ -553,19 +518,11 @@ private:
         if (!alive()) {
             return;
         }
-        bv::Vector tile;
-        int direction = 0;
-        bv::Object* seed = findReachable(owl, "Seed", tile, direction);
-        batch.check(seed != nullptr, "found a seed the owl can hop onto",
-                    seed != nullptr ? text("seed at ", describe(seed->getPosition()),
-                                           ", owl hops from ", describe(tile))
-                                    : "no seed with a free tile next to it");
-        if (seed != nullptr) {
-            placeOwl(owl, direction, tile);
-            const int collected = alive() ? owl->getSeedsCollected() : -1;
+        if (placeBefore(SEED, "found a seed the owl can hop onto") != nullptr) {
+            const int collected = seedsCollected();
             const int remaining = countOf("Seed");
             const int before = moves();
-            const int maps = alive() ? owl->getMapsCompleted() : -1;
+            const int maps = mapsCompleted();
             pressKey(Key::W);
             const int counted = alive() ? owl->getSeedsCollected() - collected : -1;
             batch.check(counted == 1 && countOf("Seed") == remaining - 1,
@@ -582,6 +539,7 @@ private:
 
         // A seed with room on both sides, to hop onto it and on past it.
         bv::Object* target = nullptr;
+        int direction = 0;
         const bv::ObjectList seeds = bv::WorldManager::getInstance().objectsOfType("Seed");
         for (int i = 0; i < seeds.getCount() && target == nullptr; ++i) {
             for (int d = 0; d < 4 && target == nullptr; ++d) {
@@ -601,7 +559,7 @@ private:
             return;
         }
         placeOwl(owl, direction, hopFrom(seedAt, direction, -1));
-        const int collected = alive() ? owl->getSeedsCollected() : -1;
+        const int collected = seedsCollected();
         const int remaining = countOf("Seed");
         const int before = moves();
         runFrame(Key::W, bv::KEY_PRESSED, 2);
@@ -629,11 +587,8 @@ private:
         }
         bv::Vector tile;
         int direction = 0;
-        bv::Object* seed = findReachable(owl, "Seed", tile, direction);
-        batch.check(seed != nullptr, "found a seed to leave as the last one",
-                    seed != nullptr ? text("seed at ", describe(seed->getPosition()),
-                                           ", owl hops from ", describe(tile))
-                                    : "no seed with a free tile next to it");
+        bv::Object* seed =
+            checkReachable(SEED, "found a seed to leave as the last one", tile, direction);
         if (seed == nullptr) {
             return;
         }
@@ -645,9 +600,9 @@ private:
         }
         runFrame();
         placeOwl(owl, direction, tile);
-        const int collected = alive() ? owl->getSeedsCollected() : -1;
+        const int collected = seedsCollected();
         const int before = moves();
-        const int maps = alive() ? owl->getMapsCompleted() : -1;
+        const int maps = mapsCompleted();
         pressKey(Key::W);
         batch.check(countOf("Seed") == 0 && statusShows(owl, collected + 1, 0, before + 1, maps),
                     "collecting the last seed shows 0 remaining",
@@ -660,17 +615,9 @@ private:
         if (!alive()) {
             return;
         }
-        bv::Vector tile;
-        int direction = 0;
-        bv::Object* exit = findReachable(owl, "mapExit", tile, direction);
-        batch.check(exit != nullptr, "found the exit and a free tile next to it",
-                    exit != nullptr ? text("exit at ", describe(exit->getPosition()),
-                                           ", owl hops from ", describe(tile))
-                                    : "no exit with a free tile next to it");
-        if (exit == nullptr) {
+        if (placeBefore(EXIT, "found the exit and a free tile next to it") == nullptr) {
             return;
         }
-        placeOwl(owl, direction, tile);
         const double levelTimeBefore = levelTimeShown(owl);
         const int maps = owl->getMapsCompleted();
         // W goes down on the exit and is never let go.
@@ -680,7 +627,7 @@ private:
         batch.check(built && alive() && owl->getMapsCompleted() == maps + 1,
                     "the next map finishes building",
                     text(describeMapBuilder(), ", frames run: ", frames,
-                         ", maps completed: ", alive() ? owl->getMapsCompleted() : -1));
+                         ", maps completed: ", mapsCompleted()));
         if (!built || !alive()) {
             return;
         }
@@ -694,17 +641,10 @@ private:
         const int before = moves();
         runFrames(12);
         const bool stayed = sameTile(owlAt(), start) && moves() == before;
-        int free = -1;
-        for (int d = 0; d < 4 && free < 0; ++d) {
-            if (alive() && isFreeTile(owl, hopFrom(start, d))) {
-                free = d;
-            }
-        }
+        const int free = alive() ? freeDirection(owl, start) : -1;
         bool hopped = false;
         if (free >= 0) {
-            for (int i = 0; i < 4 && alive() && owl->getFacing() != free; ++i) {
-                pressKey(Key::D);
-            }
+            turnTo(free);
             const int beforePress = moves();
             runFrame(Key::W, bv::KEY_PRESSED);
             sendKeyboardEvent(Key::W, bv::KEY_RELEASED);
@@ -723,13 +663,7 @@ private:
         const std::pair<int, int> counts[] = {{-5, 0}, {0, 0},  {1, 0},  {2, 1},   {3, 1},
                                               {4, 2},  {5, 2},  {6, 3},  {7, 3},   {10, 3},
                                               {23, 3}, {30, 3}, {99, 3}, {1000, 3}};
-        std::string wrong;
-        for (const auto& [level, expected] : counts) {
-            if (enemyCountForLevel(level) != expected) {
-                wrong += text(wrong.empty() ? "" : ", ", "level ", level, ": ",
-                              enemyCountForLevel(level), " (expected ", expected, ")");
-            }
-        }
+        std::string wrong = levelMismatches(counts, enemyCountForLevel);
         batch.check(wrong.empty(),
                     "enemies per level: none on 1, 1 on 2-3, 2 on 4-5, then 3 at most",
                     wrong.empty() ? "levels -5 to 1000 as expected" : wrong);
@@ -737,13 +671,7 @@ private:
         const std::pair<int, int> intervals[] = {
             {1, 30},  {2, 30},  {4, 30},  {5, 27},  {7, 27}, {8, 24}, {10, 24}, {11, 21},
             {14, 18}, {17, 15}, {20, 12}, {22, 12}, {23, 9}, {24, 9}, {100, 9}, {100000, 9}};
-        wrong.clear();
-        for (const auto& [level, expected] : intervals) {
-            if (enemyMoveStepsForLevel(level) != expected) {
-                wrong += text(wrong.empty() ? "" : ", ", "level ", level, ": ",
-                              enemyMoveStepsForLevel(level), " (expected ", expected, ")");
-            }
-        }
+        wrong = levelMismatches(intervals, enemyMoveStepsForLevel);
         batch.check(wrong.empty(),
                     "enemies step 3 frames (0.1 s) sooner every 3 levels from level 2, never "
                     "faster than every 9 frames (0.3 s)",
@@ -759,8 +687,6 @@ private:
         }
         // Left of the forest's border the enemy can never reach the owl.
         owl->setPosition(LEFT_EDGE_TILE);
-        const float columns = static_cast<float>(bv::DisplayManager::getInstance().getHorizontal());
-        const float rows = static_cast<float>(bv::DisplayManager::getInstance().getVertical());
         int moved = 0;
         int bad = 0;
         std::string firstBad;
@@ -769,13 +695,9 @@ private:
             moved += enemy->moveOnce() ? 1 : 0;
             const bv::Vector to = enemy->getPosition();
             const bv::Vector step = to - from;
-            const bool inWindow =
-                to.getX() >= 0 && to.getX() < columns && to.getY() >= 0 && to.getY() < rows;
             const bool onTree = containsAny(solidTypesAt(enemy, to), {"Tree"});
-            const bool oneTile = (std::fabs(step.getX()) == 2 && step.getY() == 0) ||
-                                 (step.getX() == 0 && std::fabs(step.getY()) == 1) ||
-                                 (step.getX() == 0 && step.getY() == 0);
-            if (!inWindow || onTree || !oneTile) {
+            const bool oneTile = isOneHop(step) || (step.getX() == 0 && step.getY() == 0);
+            if (!isOnScreen(to) || onTree || !oneTile) {
                 ++bad;
                 if (firstBad.empty()) {
                     firstBad = text(", first bad step from ", describe(from), " to ", describe(to));
@@ -801,14 +723,13 @@ private:
         const bool steppedOnSeed = enemy->moveOnce();
         runFrame();
         const bool seedLeft = isInWorld(seed);
-        batch.check(steppedOnSeed && sameTile(enemy->getPosition(), bv::Vector(0, 21)) &&
-                        seedLeft && countOf("Seed") == seeds && alive() &&
-                        owl->getSeedsCollected() == collected,
-                    "the enemy walks over a seed without collecting it",
-                    text("enemy at ", describe(enemy->getPosition()),
-                         ", seed still there: ", yesNo(seedLeft),
-                         ", seeds on the map: ", countOf("Seed"), " (before ", seeds,
-                         "), seeds the owl collected: ", alive() ? owl->getSeedsCollected() : -1));
+        batch.check(
+            steppedOnSeed && sameTile(enemy->getPosition(), bv::Vector(0, 21)) && seedLeft &&
+                countOf("Seed") == seeds && alive() && owl->getSeedsCollected() == collected,
+            "the enemy walks over a seed without collecting it",
+            text("enemy at ", describe(enemy->getPosition()),
+                 ", seed still there: ", yesNo(seedLeft), ", seeds on the map: ", countOf("Seed"),
+                 " (before ", seeds, "), seeds the owl collected: ", seedsCollected()));
         made.push_back(seed);
         removeObjects(made);
         if (!alive()) {
@@ -819,13 +740,11 @@ private:
         auto* exit = new pellun::MapExit();
         exit->setPosition(bv::Vector(0, 25));
         made = wallOff(bv::Vector(0, 24), DOWN);
-        bv::Object* builder = findNewest("mapBuilder");
-        const unsigned long long builderId = builder != nullptr ? builder->getId() : 0;
+        const unsigned long long builderId = newestId("mapBuilder");
         const int maps = owl->getMapsCompleted();
         const bool steppedOnExit = enemy->moveOnce();
         runFrame();
-        bv::Object* builderNow = findNewest("mapBuilder");
-        const bool sameMap = (builderNow != nullptr ? builderNow->getId() : 0) == builderId;
+        const bool sameMap = newestId("mapBuilder") == builderId;
         // A new map would have taken the exit away with the old one.
         const bool unused = sameMap && isInWorld(exit) && exit->use();
         batch.check(steppedOnExit && sameTile(enemy->getPosition(), bv::Vector(0, 25)) && sameMap &&
@@ -833,7 +752,7 @@ private:
                     "the enemy walks over the exit without starting a new map",
                     text("enemy at ", describe(enemy->getPosition()), ", same map builder: ",
                          yesNo(sameMap), ", exit still unused: ", yesNo(unused),
-                         ", maps completed: ", alive() ? owl->getMapsCompleted() : -1));
+                         ", maps completed: ", mapsCompleted()));
         made.push_back(exit);
         removeObjects(made);
 
@@ -846,12 +765,7 @@ private:
         }
         bv::Vector tile;
         int direction = 0;
-        const bool found = findStraightRun(owl, 1, tile, direction);
-        batch.check(found, "found a free tile with a free tile next to it",
-                    found ? text("owl at ", describe(tile), ", enemy at ",
-                                 describe(hopFrom(tile, direction)))
-                          : "no two free tiles next to each other");
-        if (!found) {
+        if (!checkEnemyApproach(tile, direction)) {
             return;
         }
         placeOwl(owl, direction, tile);
@@ -870,13 +784,9 @@ private:
             screen->getMoves() == before + 1, "death screen move count includes the fatal hop",
             text("moves before the hop: ", before, ", on the death screen: ", screen->getMoves()));
 
-        for (int i = 0; i < 40 && screen->getInputDelay() > 0; ++i) {
-            runFrame();
-        }
+        waitForInput(screen);
         const bool asked = screen->isAwaitingInitials();
-        for (Key::Key key : {Key::NUM1, Key::NUMPAD2, Key::NUM0, Key::NUMPAD9}) {
-            pressKey(key);
-        }
+        pressKeys({Key::NUM1, Key::NUMPAD2, Key::NUM0, Key::NUMPAD9});
         const std::string typed = screen->getInitials();
         batch.check(asked && typed == "120",
                     "initials take digits from either number row, and a 4th character is ignored",
@@ -902,11 +812,7 @@ private:
         }
         pressKey(Key::P);
         runFrame();
-        int frames = 0;
-        const bool built = waitForMapBuilt(MAP_BUILD_FRAMES, &frames);
-        batch.check(built && alive(), "the new run's map finishes building",
-                    text(describeMapBuilder(), ", frames run: ", frames));
-        if (!built || !alive()) {
+        if (!checkMapBuilt("the new run's map finishes building", true)) {
             return;
         }
         batch.check(countOf("Hero") == 1, "a new run after dying has exactly one owl",
@@ -916,17 +822,9 @@ private:
                     "a new run after dying starts with 0 moves, seeds and maps",
                     statusDetail(owl, 0, countOf("Seed"), 0, 0));
 
-        bv::Vector tile;
-        int direction = 0;
-        bv::Object* tree = findReachable(owl, "Tree", tile, direction);
-        batch.check(tree != nullptr, "found a tree the owl can fly into",
-                    tree != nullptr ? text("tree at ", describe(tree->getPosition()),
-                                           ", owl flies from ", describe(tile))
-                                    : "no tree with a free tile next to it");
-        if (tree == nullptr) {
+        if (placeBefore(TREE, "found a tree the owl can fly into") == nullptr) {
             return;
         }
-        placeOwl(owl, direction, tile);
         const std::size_t rows = loadHighScores().size();
         // Both hops land before the frame's update deletes the dead owl.
         owl->forward();
@@ -940,9 +838,7 @@ private:
         if (screen == nullptr) {
             return;
         }
-        for (int i = 0; i < 40 && screen->getInputDelay() > 0; ++i) {
-            runFrame();
-        }
+        waitForInput(screen);
         typeInitials("TWO");
         pressKey(Key::ENTER);
         const std::vector<ScoreEntry> table = loadHighScores();
@@ -1074,8 +970,6 @@ private:
                     text("deleted ", probes_destroyed, " of ", SHUTDOWN_PROBES));
     }
 
-    TestBatch& batch;
-    Hero* owl = nullptr;
     Hero* mapOwl = nullptr;
     bool lastMapBuilt = false;
 };
@@ -1084,11 +978,6 @@ private:
 
 TestBatch runBatchEdgeCases() {
     TestBatch batch{"Edge Cases", 0, 0};
-    const bool started = startGame(true);
-    batch.check(started, "engine starts and the game sprites load", startGameDetail());
-    if (started) {
-        EdgeBatch(batch).run();
-    }
-    bv::GameManager::getInstance().shutDown();
+    runScript<EdgeBatch>(batch, true);
     return batch;
 }

@@ -27,6 +27,7 @@
 #include "mapgen/MapBuilder.h"
 #include "selftest/GameTests.h"
 #include "selftest/Harness.h"
+#include "selftest/ScriptedBatch.h"
 
 namespace {
 
@@ -38,25 +39,9 @@ constexpr auto OUT_OF_RANGE_KEY = static_cast<Key::Key>(500);
 constexpr auto NEGATIVE_KEY = static_cast<Key::Key>(-42);
 constexpr auto OUT_OF_RANGE_ACTION = static_cast<bv::EventKeyboardAction>(7);
 
-const char* yesNo(bool value) {
-    return value ? "yes" : "no";
-}
-
-std::string describeEntry(const ScoreEntry& entry) {
-    return text(entry.name, " ", entry.seeds, " ", entry.levels, " ", entry.time);
-}
-
-std::string describeTable(const std::vector<ScoreEntry>& table) {
-    std::vector<std::string> rows;
-    for (const ScoreEntry& entry : table) {
-        rows.push_back(describeEntry(entry));
-    }
-    return text(table.size(), " rows: ", joinNames(rows));
-}
-
-class ErrorsBatch {
+class ErrorsBatch : public ScriptedBatch {
 public:
-    explicit ErrorsBatch(TestBatch& tally) : batch(tally) {}
+    explicit ErrorsBatch(TestBatch& tally) : ScriptedBatch(tally) {}
 
     void run() {
         removeHighScoreFile();
@@ -80,9 +65,23 @@ public:
     }
 
 private:
-    bool alive() {
-        owl = currentOwl();
-        return owl != nullptr;
+    // Checks that `act` and the `frames` frames after it leave the state
+    // described by `state` as it was.
+    template <typename Act>
+    void checkUnchanged(std::string (ErrorsBatch::*state)(), Act act, int frames,
+                        const char* description) {
+        const std::string before = (this->*state)();
+        act();
+        runFrames(frames);
+        batch.check((this->*state)() == before, description,
+                    text("before: ", before, "; after: ", (this->*state)()));
+    }
+
+    // Hands the owl the same collision with the object twice, as one hop may.
+    void collideTwice(bv::Object* other) {
+        const bv::EventCollision hit(owl, other, other->getPosition());
+        owl->eventHandler(&hit);
+        owl->eventHandler(&hit);
     }
 
     std::string owlState() {
@@ -176,23 +175,19 @@ private:
             return false;
         }
 
-        std::string before = titleState();
-        for (Key::Key key : {Key::K, Key::X, Key::TAB, Key::F1, Key::NUM5, Key::L_SHIFT,
-                             Key::BACKSPACE, Key::NUMPAD3, Key::COMMA, Key::A, Key::D}) {
-            pressKey(key);
-        }
-        runFrame();
-        batch.check(titleState() == before, "title screen ignores keys that aren't menu keys",
-                    text("before: ", before, "; after: ", titleState()));
-
-        before = titleState();
-        for (Key::Key key : {Key::Q, Key::P, Key::ENTER, Key::ESCAPE, Key::S, Key::C}) {
-            sendKeyboardEvent(key, bv::KEY_RELEASED);
-        }
-        runFrames(2);
-        batch.check(titleState() == before,
-                    "title screen ignores key releases (releasing Q doesn't quit)",
-                    text("before: ", before, "; after: ", titleState()));
+        checkUnchanged(
+            &ErrorsBatch::titleState,
+            [] {
+                pressKeys({Key::K, Key::X, Key::TAB, Key::F1, Key::NUM5, Key::L_SHIFT,
+                           Key::BACKSPACE, Key::NUMPAD3, Key::COMMA, Key::A, Key::D});
+            },
+            1, "title screen ignores keys that aren't menu keys");
+        checkUnchanged(
+            &ErrorsBatch::titleState,
+            [] {
+                releaseKeys({Key::Q, Key::P, Key::ENTER, Key::ESCAPE, Key::S, Key::C});
+            },
+            2, "title screen ignores key releases (releasing Q doesn't quit)");
 
         pressKey(Key::C);
         runFrame();
@@ -207,17 +202,17 @@ private:
                     "Q on the controls guide only closes the guide, it doesn't quit",
                     text("guide opened: ", yesNo(opened), "; after Q: ", titleState()));
 
-        before = titleState();
-        sendKeyboardEvent(Key::UNDEFINED_KEY, bv::KEY_PRESSED);
-        sendKeyboardEvent(Key::S, bv::UNDEFINED_KEYBOARD_ACTION);
-        sendKeyboardEvent(Key::Q, OUT_OF_RANGE_ACTION);
-        sendKeyboardEvent(OUT_OF_RANGE_KEY, bv::KEY_PRESSED);
-        sendKeyboardEvent(NEGATIVE_KEY, bv::KEY_PRESSED);
-        runFrames(2);
-        batch.check(titleState() == before,
-                    "title screen ignores an undefined key, an undefined action and an "
-                    "out-of-range key",
-                    text("before: ", before, "; after: ", titleState()));
+        checkUnchanged(
+            &ErrorsBatch::titleState,
+            [] {
+                sendKeyboardEvent(Key::UNDEFINED_KEY, bv::KEY_PRESSED);
+                sendKeyboardEvent(Key::S, bv::UNDEFINED_KEYBOARD_ACTION);
+                sendKeyboardEvent(Key::Q, OUT_OF_RANGE_ACTION);
+                sendKeyboardEvent(OUT_OF_RANGE_KEY, bv::KEY_PRESSED);
+                sendKeyboardEvent(NEGATIVE_KEY, bv::KEY_PRESSED);
+            },
+            2,
+            "title screen ignores an undefined key, an undefined action and an out-of-range key");
         return true;
     }
 
@@ -238,40 +233,35 @@ private:
     }
 
     void owlInput() {
-        std::string before = owlState();
-        for (Key::Key key : {Key::K, Key::S, Key::UP, Key::DOWN, Key::LEFT, Key::RIGHT, Key::Q,
-                             Key::ENTER, Key::TAB, Key::NUM1, Key::P, Key::H, Key::BACKSPACE}) {
-            pressKey(key);
-        }
-        runFrames(7);
-        batch.check(owlState() == before, "owl ignores keys that aren't controls",
-                    text("before: ", before, "; after: ", owlState()));
-
-        before = owlState();
-        for (Key::Key key : {Key::W, Key::D, Key::A, Key::SPACE, Key::ESCAPE}) {
-            sendKeyboardEvent(key, bv::KEY_RELEASED);
-        }
-        runFrames(7);
-        batch.check(owlState() == before,
-                    "owl ignores key releases (releasing W or D does nothing)",
-                    text("before: ", before, "; after: ", owlState()));
-
-        before = owlState();
-        sendKeyboardEvent(Key::UNDEFINED_KEY, bv::KEY_PRESSED);
-        sendKeyboardEvent(Key::W, bv::UNDEFINED_KEYBOARD_ACTION);
-        sendKeyboardEvent(Key::D, bv::UNDEFINED_KEYBOARD_ACTION);
-        sendKeyboardEvent(Key::W, OUT_OF_RANGE_ACTION);
-        sendKeyboardEvent(OUT_OF_RANGE_KEY, bv::KEY_PRESSED);
-        sendKeyboardEvent(NEGATIVE_KEY, bv::KEY_PRESSED);
-        runFrames(7);
-        batch.check(owlState() == before,
-                    "owl ignores an undefined key, an undefined action and an out-of-range key",
-                    text("before: ", before, "; after: ", owlState()));
+        checkUnchanged(
+            &ErrorsBatch::owlState,
+            [] {
+                pressKeys({Key::K, Key::S, Key::UP, Key::DOWN, Key::LEFT, Key::RIGHT, Key::Q,
+                           Key::ENTER, Key::TAB, Key::NUM1, Key::P, Key::H, Key::BACKSPACE});
+            },
+            7, "owl ignores keys that aren't controls");
+        checkUnchanged(
+            &ErrorsBatch::owlState,
+            [] {
+                releaseKeys({Key::W, Key::D, Key::A, Key::SPACE, Key::ESCAPE});
+            },
+            7, "owl ignores key releases (releasing W or D does nothing)");
+        checkUnchanged(
+            &ErrorsBatch::owlState,
+            [] {
+                sendKeyboardEvent(Key::UNDEFINED_KEY, bv::KEY_PRESSED);
+                sendKeyboardEvent(Key::W, bv::UNDEFINED_KEYBOARD_ACTION);
+                sendKeyboardEvent(Key::D, bv::UNDEFINED_KEYBOARD_ACTION);
+                sendKeyboardEvent(Key::W, OUT_OF_RANGE_ACTION);
+                sendKeyboardEvent(OUT_OF_RANGE_KEY, bv::KEY_PRESSED);
+                sendKeyboardEvent(NEGATIVE_KEY, bv::KEY_PRESSED);
+            },
+            7, "owl ignores an undefined key, an undefined action and an out-of-range key");
 
         if (!alive()) {
             return;
         }
-        before = owlState();
+        const std::string before = owlState();
         const bv::EventCollision empty;
         const bv::EventCollision nothingHit(owl, nullptr, owl->getPosition());
         const bv::EventCollision hitByNothing(nullptr, owl, owl->getPosition());
@@ -308,14 +298,13 @@ private:
         }
 
         placeOwl(owl, LEFT, LEFT_EDGE_TILE);
-        const int moves = alive() ? owl->getMoves() : -1;
+        const int movesBefore = moves();
         pressKey(Key::W);
         const bool stayed = alive() && sameTile(owl->getPosition(), LEFT_EDGE_TILE);
-        batch.check(stayed && owl->getMoves() == moves,
+        batch.check(stayed && owl->getMoves() == movesBefore,
                     "owl can't hop off the left edge of the window",
                     text("owl at ", alive() ? describe(owl->getPosition()) : "(gone)",
-                         " facing left, moves before: ", moves,
-                         ", after: ", alive() ? owl->getMoves() : -1));
+                         " facing left, moves before: ", movesBefore, ", after: ", moves()));
         runFrame();
         batch.check(alive() && countOf("GameOver") == 0,
                     "hopping into the window edge doesn't kill the owl",
@@ -332,9 +321,7 @@ private:
         auto* seed = new pellun::Seed();
         seed->setPosition(bv::Vector(0, 17));
         const int collected = owl->getSeedsCollected();
-        const bv::EventCollision seedHit(owl, seed, seed->getPosition());
-        owl->eventHandler(&seedHit);
-        owl->eventHandler(&seedHit);
+        collideTwice(seed);
         const bool collectedAgain = seed->collect();
         const int counted = owl->getSeedsCollected() - collected;
         runFrame();
@@ -349,12 +336,9 @@ private:
 
         auto* exit = new pellun::MapExit();
         exit->setPosition(bv::Vector(0, 19));
-        bv::Object* oldBuilder = findNewest("mapBuilder");
-        const unsigned long long oldBuilderId = oldBuilder != nullptr ? oldBuilder->getId() : 0;
+        const unsigned long long oldBuilderId = newestId("mapBuilder");
         const int maps = owl->getMapsCompleted();
-        const bv::EventCollision exitHit(owl, exit, exit->getPosition());
-        owl->eventHandler(&exitHit);
-        owl->eventHandler(&exitHit);
+        collideTwice(exit);
         const bool usedAgain = exit->use();
         const int mapsCounted = owl->getMapsCompleted() - maps;
         int newBuilders = 0;
@@ -437,12 +421,7 @@ private:
     bool enemyKillsOwl() {
         bv::Vector tile;
         int direction = 0;
-        const bool found = findStraightRun(owl, 1, tile, direction);
-        batch.check(found, "found a free tile with a free tile next to it",
-                    found ? text("owl at ", describe(tile), ", enemy at ",
-                                 describe(hopFrom(tile, direction)))
-                          : "no two free tiles next to each other");
-        if (!found) {
+        if (!checkEnemyApproach(tile, direction)) {
             return false;
         }
         placeOwl(owl, direction, tile);
@@ -490,13 +469,9 @@ private:
                     text("awaiting initials: ", yesNo(screen->isAwaitingInitials()),
                          ", rank: ", screen->getRank()));
 
-        for (int i = 0; i < 5 && screen->getInputDelay() > 0; ++i) {
-            runFrame();
-        }
-        for (Key::Key key : {Key::TAB, Key::SPACE, Key::ESCAPE, Key::COMMA, Key::PERIOD, Key::F1,
-                             Key::L_SHIFT, Key::UP, Key::HYPHEN, Key::SLASH}) {
-            pressKey(key);
-        }
+        waitForInput(screen, 5);
+        pressKeys({Key::TAB, Key::SPACE, Key::ESCAPE, Key::COMMA, Key::PERIOD, Key::F1,
+                   Key::L_SHIFT, Key::UP, Key::HYPHEN, Key::SLASH});
         runFrame();
         batch.check(screen->getInitials().empty() && screen->isAwaitingInitials() &&
                         !screen->isReturnRequested() && countOf("GameOver") == 1 &&
@@ -606,9 +581,7 @@ private:
         auto* screen = new GameOver(-1, -5, -2, -3.0);
         const int rank = screen->getRank();
         const bool asks = screen->isAwaitingInitials();
-        for (int i = 0; i < 40 && screen->getInputDelay() > 0; ++i) {
-            runFrame();
-        }
+        waitForInput(screen);
         // Any key leaves a screen that asks for nothing.
         pressKey(Key::ENTER);
         runFrame();
@@ -670,20 +643,12 @@ private:
                          ", after the second: ", afterSecond.empty() ? "none" : afterSecond,
                          ", frame time: ", game.getFrameTime()));
     }
-
-    TestBatch& batch;
-    Hero* owl = nullptr;
 };
 
 } // namespace
 
 TestBatch runBatchError() {
     TestBatch batch{"Errors", 0, 0};
-    const bool started = startGame(true);
-    batch.check(started, "engine starts and the game sprites load", startGameDetail());
-    if (started) {
-        ErrorsBatch(batch).run();
-    }
-    bv::GameManager::getInstance().shutDown();
+    runScript<ErrorsBatch>(batch, true);
     return batch;
 }

@@ -20,19 +20,16 @@
 #include "mapgen/MapBuilder.h"
 #include "selftest/GameTests.h"
 #include "selftest/Harness.h"
+#include "selftest/ScriptedBatch.h"
 
 namespace {
 
 using namespace selftest;
 namespace Key = bv::Keyboard;
 
-const char* yesNo(bool value) {
-    return value ? "yes" : "no";
-}
-
-class NormalBatch {
+class NormalBatch : public ScriptedBatch {
 public:
-    explicit NormalBatch(TestBatch& tally) : batch(tally) {}
+    explicit NormalBatch(TestBatch& tally) : ScriptedBatch(tally) {}
 
     void run() {
         removeHighScoreFile();
@@ -50,20 +47,8 @@ public:
     }
 
 private:
-    // The owl as it is now; null once it has died or was never made.
-    bool alive() {
-        owl = currentOwl();
-        return owl != nullptr;
-    }
-    int moves() { return alive() ? owl->getMoves() : -1; }
-    bv::Vector owlAt() { return alive() ? owl->getPosition() : bv::Vector(-1000, -1000); }
-
     bool menu() {
-        new TitleScreen();
-        runFrame();
-        auto* title = findNewestAs<TitleScreen>("TitleScreen");
-        batch.check(title != nullptr, "title screen appears",
-                    text("title screens in the world: ", countOf("TitleScreen")));
+        TitleScreen* title = openTitleScreen();
         if (title == nullptr) {
             return false;
         }
@@ -136,11 +121,7 @@ private:
                     text(describeMapBuilder(), ", stage: ", stage,
                          ", map builders: ", countOf("mapBuilder")));
 
-        int frames = 0;
-        const bool built = waitForMapBuilt(MAP_BUILD_FRAMES, &frames);
-        batch.check(built, "the first map finishes building",
-                    text(describeMapBuilder(), ", frames run: ", frames));
-        if (!built || !alive()) {
+        if (!checkMapBuilt("the first map finishes building", false)) {
             return false;
         }
 
@@ -178,13 +159,13 @@ private:
         const int moves0 = owl->getMoves();
         const int facing0 = owl->getFacing();
         pressKey(Key::D);
-        const int afterD = alive() ? owl->getFacing() : -1;
+        const int afterD = facing();
         batch.check(facing0 == RIGHT && afterD == DOWN,
                     "D turns the owl right (from facing right to facing down)",
                     text("facing before: ", facing0, ", after D: ", afterD,
                          " (0 up, 1 right, 2 down, 3 left)"));
         pressKey(Key::A);
-        const int afterA = alive() ? owl->getFacing() : -1;
+        const int afterA = facing();
         batch.check(afterA == RIGHT, "A turns the owl left (back to facing right)",
                     text("facing after A: ", afterA));
         batch.check(moves() == moves0 + 2, "each turn counts as a move",
@@ -196,12 +177,7 @@ private:
         // Hop to a free neighbour of the start; a start boxed in by seeds
         // and trees has none, and then any free pair of tiles serves.
         const bv::Vector start = owl->getPosition();
-        int direction = -1;
-        for (int d = 0; d < 4 && direction < 0; ++d) {
-            if (isFreeTile(owl, hopFrom(start, d))) {
-                direction = d;
-            }
-        }
+        int direction = freeDirection(owl, start);
         std::string where = "next to the start";
         if (direction < 0) {
             bv::Vector elsewhere;
@@ -214,9 +190,7 @@ private:
                     text("owl at ", describe(owlAt()), ", free tile in direction ", direction, " (",
                          where, ")"));
         if (direction >= 0 && alive()) {
-            for (int i = 0; i < 4 && owl->getFacing() != direction; ++i) {
-                pressKey(Key::D);
-            }
+            turnTo(direction);
             const bv::Vector from = owlAt();
             const int before = moves();
             pressKey(Key::W);
@@ -232,20 +206,29 @@ private:
         tapTiming();
     }
 
-    void holdTiming() {
+    // Checks for `n` free tiles in a row and puts the owl at their start,
+    // facing along them; true when they were found.
+    bool placeForRun(int n, const char* description, const char* none, bv::Vector& start,
+                     int& direction) {
         if (!alive()) {
-            return;
+            return false;
         }
+        const bool found = findStraightRun(owl, n, start, direction);
+        batch.check(found, description,
+                    found ? text("from ", describe(start), " in direction ", direction) : none);
+        if (found) {
+            placeOwl(owl, direction, start);
+        }
+        return found;
+    }
+
+    void holdTiming() {
         bv::Vector start;
         int direction = 0;
-        const bool found = findStraightRun(owl, 3, start, direction);
-        batch.check(found, "found three free tiles in a row to hold W along",
-                    found ? text("from ", describe(start), " in direction ", direction)
-                          : "no three free tiles in a row on the map");
-        if (!found) {
+        if (!placeForRun(3, "found three free tiles in a row to hold W along",
+                         "no three free tiles in a row on the map", start, direction)) {
             return;
         }
-        placeOwl(owl, direction, start);
         const int before = moves();
         const auto hops = [&] { return moves() - before; };
 
@@ -278,19 +261,12 @@ private:
     }
 
     void tapTiming() {
-        if (!alive()) {
-            return;
-        }
         bv::Vector start;
         int direction = 0;
-        const bool found = findStraightRun(owl, 2, start, direction);
-        batch.check(found, "found two free tiles in a row to tap W along",
-                    found ? text("from ", describe(start), " in direction ", direction)
-                          : "no two free tiles in a row on the map");
-        if (!found) {
+        if (!placeForRun(2, "found two free tiles in a row to tap W along",
+                         "no two free tiles in a row on the map", start, direction)) {
             return;
         }
-        placeOwl(owl, direction, start);
         const int before = moves();
         pressKey(Key::W);
         pressKey(Key::W);
@@ -312,23 +288,16 @@ private:
         if (!alive()) {
             return;
         }
-        bv::Vector tile;
-        int direction = 0;
-        bv::Object* seed = findReachable(owl, "Seed", tile, direction);
-        const bv::Vector seedAt = seed != nullptr ? seed->getPosition() : bv::Vector();
-        batch.check(seed != nullptr, "found a seed the owl can hop onto",
-                    seed != nullptr
-                        ? text("seed at ", describe(seedAt), ", owl hops from ", describe(tile))
-                        : "no seed with a free tile next to it");
+        bv::Object* seed = placeBefore(SEED, "found a seed the owl can hop onto");
         if (seed == nullptr) {
             return;
         }
-        placeOwl(owl, direction, tile);
-        const int collected = alive() ? owl->getSeedsCollected() : -1;
+        const bv::Vector seedAt = seed->getPosition();
+        const int collected = seedsCollected();
         const int remaining = countOf("Seed");
         const int before = moves();
         pressKey(Key::W);
-        const int collectedNow = alive() ? owl->getSeedsCollected() : -1;
+        const int collectedNow = seedsCollected();
         batch.check(collectedNow == collected + 1, "hopping onto a seed collects it",
                     text("seeds collected before: ", collected, ", after: ", collectedNow));
         bool stillThere = false;
@@ -351,34 +320,21 @@ private:
         if (!alive()) {
             return;
         }
-        bv::Vector tile;
-        int direction = 0;
-        bv::Object* exit = findReachable(owl, "mapExit", tile, direction);
-        batch.check(exit != nullptr, "found the exit and a free tile next to it",
-                    exit != nullptr ? text("exit at ", describe(exit->getPosition()),
-                                           ", owl hops from ", describe(tile))
-                                    : "no exit with a free tile next to it");
-        if (exit == nullptr) {
+        if (placeBefore(EXIT, "found the exit and a free tile next to it") == nullptr) {
             return;
         }
-        placeOwl(owl, direction, tile);
         unsigned long long lowest = 0;
         unsigned long long highest = 0;
         mapObjectIdRange(lowest, highest);
-        bv::Object* oldBuilder = findNewest("mapBuilder");
-        const unsigned long long oldBuilderId = oldBuilder != nullptr ? oldBuilder->getId() : 0;
-        const int collected = alive() ? owl->getSeedsCollected() : -1;
-        const int maps = alive() ? owl->getMapsCompleted() : -1;
+        const unsigned long long oldBuilderId = newestId("mapBuilder");
+        const int collected = seedsCollected();
+        const int maps = mapsCompleted();
         pressKey(Key::W);
-        const int mapsNow = alive() ? owl->getMapsCompleted() : -1;
+        const int mapsNow = mapsCompleted();
         batch.check(mapsNow == maps + 1, "reaching the exit counts a completed map",
                     text("maps completed before: ", maps, ", after: ", mapsNow));
 
-        int frames = 0;
-        const bool built = waitForMapBuilt(MAP_BUILD_FRAMES, &frames);
-        batch.check(built, "the next map finishes building",
-                    text(describeMapBuilder(), ", frames run: ", frames));
-        if (!built || !alive()) {
+        if (!checkMapBuilt("the next map finishes building", false)) {
             return;
         }
         int leftovers = 0;
@@ -396,8 +352,7 @@ private:
                     text("seeds on map: ", seeds));
         batch.check(countOf("mapExit") == 1, "the next map has exactly one exit",
                     text("exits on map: ", countOf("mapExit")));
-        bv::Object* builder = findNewest("mapBuilder");
-        const unsigned long long builderId = builder != nullptr ? builder->getId() : 0;
+        const unsigned long long builderId = newestId("mapBuilder");
         batch.check(countOf("mapBuilder") == 1 && builderId > oldBuilderId,
                     "only the new map builder is left",
                     text("map builders: ", countOf("mapBuilder"),
@@ -429,8 +384,7 @@ private:
             farthest = std::max(farthest, hops);
         }
         const bv::Vector at = enemy->getPosition();
-        const auto found = distances.find(
-            {static_cast<int>(std::lround(at.getX())), static_cast<int>(std::lround(at.getY()))});
+        const auto found = distances.find(tileKey(at));
         const int hops = found != distances.end() ? found->second : -1;
         const int required = std::min(farthest, 10);
         batch.check(hops >= 1 && hops >= required, "the enemy spawns at least 10 hops from the owl",
@@ -448,10 +402,7 @@ private:
 
         // Time two consecutive steps: the first move after an unknown part
         // of the interval, then the frames to the next one.
-        const auto enemyAt = [] {
-            auto* e = findNewestAs<pellun::Enemy>("Enemy");
-            return e != nullptr ? e->getPosition() : bv::Vector(-1000, -1000);
-        };
+        const auto enemyAt = [] { return newestPosition("Enemy"); };
         bv::Vector last = enemyAt();
         bool moved = false;
         for (int i = 0; i < 31 && !moved; ++i) {
@@ -468,9 +419,7 @@ private:
                 step = enemyAt() - last;
             }
         }
-        const bool oneTile = (std::fabs(step.getX()) == 2 && step.getY() == 0) ||
-                             (step.getX() == 0 && std::fabs(step.getY()) == 1);
-        batch.check(moved && between == 30 && oneTile,
+        batch.check(moved && between == 30 && isOneHop(step),
                     "the enemy steps one tile every 30 frames (1 s)",
                     text("first move seen: ", yesNo(moved), ", frames to the next step: ", between,
                          ", step: ", describe(step)));
@@ -480,19 +429,11 @@ private:
         if (!alive()) {
             return false;
         }
-        bv::Vector tile;
-        int direction = 0;
-        bv::Object* tree = findReachable(owl, "Tree", tile, direction);
-        batch.check(tree != nullptr, "found a tree the owl can fly into",
-                    tree != nullptr ? text("tree at ", describe(tree->getPosition()),
-                                           ", owl flies from ", describe(tile))
-                                    : "no tree with a free tile next to it");
-        if (tree == nullptr) {
+        if (placeBefore(TREE, "found a tree the owl can fly into") == nullptr) {
             return false;
         }
-        placeOwl(owl, direction, tile);
-        const int seeds = alive() ? owl->getSeedsCollected() : -1;
-        const int maps = alive() ? owl->getMapsCompleted() : -1;
+        const int seeds = seedsCollected();
+        const int maps = mapsCompleted();
         pressKey(Key::W);
         auto* screen = findNewestAs<GameOver>("GameOver");
         batch.check(countOf("Hero") == 0 && screen != nullptr, "flying into a tree kills the owl",
@@ -533,9 +474,7 @@ private:
                     "the run isn't saved before the initials are entered",
                     text("high score file: \"", readHighScoreFile(), "\""));
 
-        for (int i = 0; i < 40 && screen->getInputDelay() > 0; ++i) {
-            runFrame();
-        }
+        waitForInput(screen);
         typeInitials("ABX");
         const std::string typed = screen->getInitials();
         pressKey(Key::BACKSPACE);
@@ -576,11 +515,7 @@ private:
 
         const int topPlace = submitHighScore(ScoreEntry{99, 0, 50.0, "TOP"});
         const int lowPlace = submitHighScore(ScoreEntry{0, 0, 9999.0, "LOW"});
-        const std::vector<ScoreEntry> ordered = loadHighScores();
-        std::vector<std::string> names;
-        for (const ScoreEntry& entry : ordered) {
-            names.push_back(entry.name);
-        }
+        const std::vector<std::string> names = namesOf(loadHighScores());
         batch.check(topPlace == 0 && lowPlace == 2 &&
                         names == std::vector<std::string>{"TOP", "ABC", "LOW"},
                     "the high score table is saved best first",
@@ -623,8 +558,6 @@ private:
                     text("game over flag after Escape: ", yesNo(game.getGameOver())));
     }
 
-    TestBatch& batch;
-    Hero* owl = nullptr;
     // Started with the frame in which Play is carried out, like the run's own clock.
     bv::Clock runClock;
 };
@@ -633,18 +566,10 @@ private:
 
 TestBatch runBatchNormal() {
     TestBatch batch{"Normal", 0, 0};
-    const bool started = startGame(false);
-    batch.check(started, "engine starts and the game sprites load", startGameDetail());
-    if (!started) {
-        bv::GameManager::getInstance().shutDown();
-        return batch;
+    if (runScript<NormalBatch>(batch, false)) {
+        const std::string stillStarted = startedManagers();
+        batch.check(stillStarted.empty(), "shutting down stops every engine manager",
+                    stillStarted.empty() ? "" : "managers still started: " + stillStarted);
     }
-
-    NormalBatch(batch).run();
-
-    bv::GameManager::getInstance().shutDown();
-    const std::string stillStarted = startedManagers();
-    batch.check(stillStarted.empty(), "shutting down stops every engine manager",
-                stillStarted.empty() ? "" : "managers still started: " + stillStarted);
     return batch;
 }

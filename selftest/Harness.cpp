@@ -23,6 +23,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/TimerManager.h"
 #include "engine/WorldManager.h"
+#include "game/GameOver.h"
 #include "game/Hero.h"
 #include "game/HighScores.h"
 #include "game/Levels.h"
@@ -54,11 +55,6 @@ constexpr SpriteAsset GAME_SPRITES[] = {
 };
 
 const char* const MAP_TYPES[] = {"Tree", "Ground", "Seed", "mapExit"};
-
-std::pair<int, int> tileKey(bv::Vector position) {
-    return {static_cast<int>(std::lround(position.getX())),
-            static_cast<int>(std::lround(position.getY()))};
-}
 
 int columns() {
     return bv::DisplayManager::getInstance().getHorizontal();
@@ -173,6 +169,24 @@ void sendKeyboardEvent(bv::Keyboard::Key key, bv::EventKeyboardAction action) {
     bv::GameManager::getInstance().onEvent(&event);
 }
 
+void pressKeys(std::initializer_list<bv::Keyboard::Key> keys) {
+    for (bv::Keyboard::Key key : keys) {
+        pressKey(key);
+    }
+}
+
+void releaseKeys(std::initializer_list<bv::Keyboard::Key> keys) {
+    for (bv::Keyboard::Key key : keys) {
+        sendKeyboardEvent(key, bv::KEY_RELEASED);
+    }
+}
+
+void waitForInput(const GameOver* screen, int maxFrames) {
+    for (int i = 0; i < maxFrames && screen->getInputDelay() > 0; ++i) {
+        runFrame();
+    }
+}
+
 bv::Object* findNewest(const std::string& type) {
     const bv::ObjectList found = bv::WorldManager::getInstance().objectsOfType(type);
     bv::Object* newest = nullptr;
@@ -186,6 +200,16 @@ bv::Object* findNewest(const std::string& type) {
 
 int countOf(const std::string& type) {
     return bv::WorldManager::getInstance().objectsOfTypeCount(type);
+}
+
+unsigned long long newestId(const std::string& type) {
+    const bv::Object* newest = findNewest(type);
+    return newest != nullptr ? newest->getId() : 0;
+}
+
+bv::Vector newestPosition(const std::string& type) {
+    const bv::Object* newest = findNewest(type);
+    return newest != nullptr ? newest->getPosition() : NOWHERE;
 }
 
 Hero* currentOwl() {
@@ -211,8 +235,22 @@ std::string describe(bv::Vector position) {
 }
 
 bool isInsideWindow(bv::Vector position) {
+    return isOnScreen(position) && position.getY() >= 1;
+}
+
+bool isOnScreen(bv::Vector position) {
     return position.getX() >= 0 && position.getX() < static_cast<float>(columns()) &&
-           position.getY() >= 1 && position.getY() < static_cast<float>(rows());
+           position.getY() >= 0 && position.getY() < static_cast<float>(rows());
+}
+
+std::pair<int, int> tileKey(bv::Vector position) {
+    return {static_cast<int>(std::lround(position.getX())),
+            static_cast<int>(std::lround(position.getY()))};
+}
+
+bool isOneHop(bv::Vector step) {
+    return (std::fabs(step.getX()) == 2 && step.getY() == 0) ||
+           (step.getX() == 0 && std::fabs(step.getY()) == 1);
 }
 
 bool isFreeTile(const bv::Object* owl, bv::Vector tile) {
@@ -223,6 +261,15 @@ bool isFreeTile(const bv::Object* owl, bv::Vector tile) {
 bv::Vector hopFrom(bv::Vector tile, int direction, int hops) {
     return bv::Vector(tile.getX() + static_cast<float>(HOP_X[direction] * hops),
                       tile.getY() + static_cast<float>(HOP_Y[direction] * hops));
+}
+
+int freeDirection(const bv::Object* owl, bv::Vector tile) {
+    for (int d = 0; d < 4; ++d) {
+        if (isFreeTile(owl, hopFrom(tile, d))) {
+            return d;
+        }
+    }
+    return -1;
 }
 
 bool sameTile(bv::Vector a, bv::Vector b) {
@@ -294,9 +341,7 @@ std::vector<bv::Object*> wallOff(bv::Vector tile, int openDirection) {
     std::vector<bv::Object*> made;
     for (int d = 0; d < 4; ++d) {
         const bv::Vector next = hopFrom(tile, d);
-        const bool inWindow = next.getX() >= 0 && next.getX() < static_cast<float>(columns()) &&
-                              next.getY() >= 0 && next.getY() < static_cast<float>(rows());
-        if (d == openDirection || !inWindow || trees.count(tileKey(next)) != 0) {
+        if (d == openDirection || !isOnScreen(next) || trees.count(tileKey(next)) != 0) {
             continue;
         }
         made.push_back(new pellun::Tree(next));
@@ -363,6 +408,26 @@ void typeInitials(const std::string& initials) {
             pressKey(bv::Keyboard::NUM0);
         }
     }
+}
+
+std::string describeEntry(const ScoreEntry& entry) {
+    return text(entry.name, " ", entry.seeds, " ", entry.levels, " ", entry.time);
+}
+
+std::string describeTable(const std::vector<ScoreEntry>& table) {
+    std::vector<std::string> described;
+    for (const ScoreEntry& entry : table) {
+        described.push_back(describeEntry(entry));
+    }
+    return text(table.size(), " rows: ", joinNames(described));
+}
+
+std::vector<std::string> namesOf(const std::vector<ScoreEntry>& table) {
+    std::vector<std::string> names;
+    for (const ScoreEntry& entry : table) {
+        names.push_back(entry.name);
+    }
+    return names;
 }
 
 std::string readHighScoreFile() {
@@ -566,6 +631,10 @@ std::string startedManagers() {
         }
     }
     return started.empty() ? "" : joinNames(started);
+}
+
+const char* yesNo(bool value) {
+    return value ? "yes" : "no";
 }
 
 std::string joinNames(const std::vector<std::string>& names) {

@@ -13,7 +13,9 @@
 namespace bv {
 class Object;
 }
+class GameOver;
 class Hero;
+struct ScoreEntry;
 
 // The routines the self-test's batches drive the real engine and game with:
 // scripted frames, key presses, searches of the world for tiles and objects,
@@ -28,6 +30,9 @@ constexpr int HOP_Y[4] = {-1, 0, 1, 0};
 // A tile on the left edge of the window, left of the forest's border: the
 // forest's enemies can never get there.
 const bv::Vector LEFT_EDGE_TILE(0, 15);
+// Where the checks put an object they can't find: far off the window, so it
+// never matches a tile.
+const bv::Vector NOWHERE(-1000, -1000);
 } // namespace
 
 constexpr int UP = 0;
@@ -68,6 +73,12 @@ void runFrames(int count);
 void pressKey(bv::Keyboard::Key key);
 // One keyboard event, outside any frame.
 void sendKeyboardEvent(bv::Keyboard::Key key, bv::EventKeyboardAction action);
+// Presses each key in a frame of its own, in order.
+void pressKeys(std::initializer_list<bv::Keyboard::Key> keys);
+// Releases each key, outside any frame.
+void releaseKeys(std::initializer_list<bv::Keyboard::Key> keys);
+// Runs frames until the death screen takes keys, `maxFrames` at most.
+void waitForInput(const GameOver* screen, int maxFrames = 40);
 
 // The world object of the type with the highest id, or null.
 bv::Object* findNewest(const std::string& type);
@@ -75,6 +86,10 @@ template <typename T> T* findNewestAs(const std::string& type) {
     return dynamic_cast<T*>(findNewest(type));
 }
 int countOf(const std::string& type);
+// The id of the newest object of the type, or 0 when there is none.
+unsigned long long newestId(const std::string& type);
+// Where the newest object of the type is, or far off the window when there is none.
+bv::Vector newestPosition(const std::string& type);
 // The newest owl, or null when there is none (or it is dying).
 Hero* currentOwl();
 
@@ -82,9 +97,17 @@ std::string describeMapBuilder();
 std::string describe(bv::Vector position);
 // Inside the window and below the status line.
 bool isInsideWindow(bv::Vector position);
+// Inside the window, the status line's row included.
+bool isOnScreen(bv::Vector position);
+// The whole column and row of a position, to key sets and maps of tiles.
+std::pair<int, int> tileKey(bv::Vector position);
+// A step of one tile: two columns sideways or one row up or down.
+bool isOneHop(bv::Vector step);
 // Inside the window, and the owl would meet no solid object there.
 bool isFreeTile(const bv::Object* owl, bv::Vector tile);
 bv::Vector hopFrom(bv::Vector tile, int direction, int hops = 1);
+// The first hop direction (up, right, down, left) that leads to a free tile, or -1.
+int freeDirection(const bv::Object* owl, bv::Vector tile);
 bool sameTile(bv::Vector a, bv::Vector b);
 // A free tile from which the next n tiles in one hop direction are free too.
 bool findStraightRun(const bv::Object* owl, int n, bv::Vector& start, int& direction);
@@ -109,6 +132,10 @@ void mapObjectIdRange(unsigned long long& lowest, unsigned long long& highest);
 int mapObjectCount();
 
 void typeInitials(const std::string& text);
+std::string describeEntry(const ScoreEntry& entry);
+// The number of rows, then each row as described by describeEntry().
+std::string describeTable(const std::vector<ScoreEntry>& table);
+std::vector<std::string> namesOf(const std::vector<ScoreEntry>& table);
 std::string readHighScoreFile();
 void writeHighScoreFile(const std::string& text);
 void removeHighScoreFile();
@@ -137,6 +164,8 @@ int unreachableSeeds(bv::Vector start, bool& exitReachable);
 
 // The names of the engine managers still started, separated by ", ".
 std::string startedManagers();
+// "yes" or "no", for the checks' detail texts.
+const char* yesNo(bool value);
 // The names joined with ", ", or "none".
 std::string joinNames(const std::vector<std::string>& names);
 bool containsAny(const std::vector<std::string>& names, std::initializer_list<const char*> wanted);

@@ -12,10 +12,8 @@
 #include "engine/EventKeyboard.h"
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
-#include "engine/WorldManager.h"
-#include "game/GameAssets.h"
 #include "game/HighScores.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/TestWorld.h"
 
 // One key event of a scripted frame.
 struct KeyAction {
@@ -26,19 +24,18 @@ struct KeyAction {
 // The running engine with the game's assets loaded and no high-score file.
 // Frames are run by hand, in the frame loop's order, with scripted keys in
 // place of the window's input.
-class GameWorld : public GameFixture {
+class GameWorld : public TestWorld {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        TestWorld::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        loadResources();
         std::remove(HIGH_SCORE_FILE.c_str());
     }
 
     void TearDown() override {
-        GameFixture::TearDown();
+        TestWorld::TearDown();
         std::remove(HIGH_SCORE_FILE.c_str());
     }
 
@@ -67,8 +64,8 @@ protected:
     }
 
     void endFrame() {
-        bv::WorldManager::getInstance().update();
-        bv::WorldManager::getInstance().draw();
+        world().update();
+        world().draw();
         bv::DisplayManager::getInstance().clear();
     }
 
@@ -83,12 +80,10 @@ protected:
     // A frame in which the key goes down and comes up again.
     void tap(bv::Keyboard::Key key) { frame({{key, bv::KEY_PRESSED}, {key, bv::KEY_RELEASED}}); }
 
-    static int count(const std::string& type) {
-        return bv::WorldManager::getInstance().objectsOfTypeCount(type);
-    }
+    static int count(const std::string& type) { return world().objectsOfTypeCount(type); }
 
     template <typename T> static T* newest(const std::string& type) {
-        bv::ObjectList found = bv::WorldManager::getInstance().objectsOfType(type);
+        bv::ObjectList found = world().objectsOfType(type);
         T* best = nullptr;
         for (int i = 0; i < found.getCount(); ++i) {
             if (best == nullptr || found[i]->getId() > best->getId()) {

@@ -16,9 +16,8 @@
 #include "engine/ResourceManager.h"
 #include "engine/Vector.h"
 #include "engine/WorldManager.h"
-#include "game/GameAssets.h"
 #include "game/Tree.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/TestWorld.h"
 
 // A tile as whole columns and rows; ordered so it can key sets and maps.
 using Tile = std::pair<int, int>;
@@ -60,22 +59,19 @@ public:
     int enemyHits = 0;
 };
 
-// The whole engine with the game's sprites loaded, so every map object and enemy has
-// its real one-tile box (two columns by one row).
-class LevelsWorld : public GameFixture {
+// The world the level code works in, with every game sprite checked to have loaded.
+class LevelsWorld : public TestWorld {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        TestWorld::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        loadResources();
         for (const char* label : {"hero", "tree", "seed", "exit", "enemy"}) {
             ASSERT_NE(bv::ResourceManager::getInstance().getSprite(label), nullptr) << label;
         }
     }
 
-    static bv::WorldManager& world() { return bv::WorldManager::getInstance(); }
     static int columns() { return bv::DisplayManager::getInstance().getHorizontal(); }
     static int rows() { return bv::DisplayManager::getInstance().getVertical(); }
 

@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=build-asan
 
+# g++ 12 warns of uninitialised use inside <regex> when the address sanitizer
+# is on (a known false alarm in the standard library's own code); the normal
+# build keeps the warning.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_SANITIZE=address \
-    >/dev/null || exit 1
+    -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null || exit 1
 targets=(brevane)
 for dir in tests/*/; do
     suite=$(basename "$dir")
@@ -19,34 +22,46 @@ for dir in tests/*/; do
 done
 cmake --build "$build" --target "${targets[@]}" -- -j2 || exit 1
 
-# Leaks are reported; the suppressions name only third-party libraries (the
-# graphics and audio stacks keep some allocations for the life of the process).
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
+# Leaks are reported, with no suppressions. Mesa's software GL driver keeps
+# some blocks for the life of the process in its own globals, and is unloaded
+# (dlclose) before the leak check runs, so those blocks would show up as leaks
+# with no module to name them. Loading the driver up front keeps it mapped to
+# the end, where the leak check sees its globals and the blocks stay reachable.
+# Preloading comes before the sanitizer runtime, hence verify_asan_link_order=0.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+keep_loaded=""
+for driver in /usr/lib/*/dri/swrast_dri.so; do
+    [ -e "$driver" ] && keep_loaded="LD_PRELOAD=$driver"
+done
 
 log=$(mktemp "${TMPDIR:-/tmp}/brevane-asan-XXXXXX")
 trap 'rm -f "$log"' EXIT
 status=0
 
 echo "asan: unit tests"
-if ! scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j1 >"$log" 2>&1; then
+# The preload goes to the tests only (set after the display is up).
+if ! scripts/with-display.sh env $keep_loaded ctest --test-dir "$build" --output-on-failure -j1 \
+    >"$log" 2>&1; then
     status=1
 fi
-tail -n 3 "$log"
 # A report that did not fail its test (none should) still fails the run.
 if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
-    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
     status=1
-elif [ $status -ne 0 ]; then
-    grep -E -A40 "Failure|FAILED|\*\*\*" "$log" | head -n 120
 fi
+if [ $status -ne 0 ]; then
+    sed -n '/tests failed out of/,$p' "$log"
+    grep -E -B2 -A40 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Failure$" "$log" |
+        head -n 200
+fi
+grep -E "tests passed|tests failed out of|Total Test time" "$log"
 
 echo "asan: self-test"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brevane-asan-run-XXXXXX")
 trap 'rm -f "$log"; rm -rf "$scratch"' EXIT
 cp -r "$build/run/." "$scratch/"
-if ! (cd "$scratch" && "$root/scripts/with-display.sh" ./brevane --test) >"$log" 2>&1; then
+if ! (cd "$scratch" && "$root/scripts/with-display.sh" env $keep_loaded ./brevane --test) \
+    >"$log" 2>&1; then
     echo "asan: the self-test failed or reported:"
     tail -n 60 "$log"
     status=1

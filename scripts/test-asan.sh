@@ -63,7 +63,9 @@ cp -r "$build/run/." "$scratch/"
 if ! (cd "$scratch" && "$root/scripts/with-display.sh" env $keep_loaded ./brevane --test) \
     >"$log" 2>&1; then
     echo "asan: the self-test failed or reported:"
-    tail -n 60 "$log"
+    grep -B8 "result: failed" "$log" | head -n 80
+    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
+    tail -n 5 "$log"
     status=1
 elif grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
     grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120

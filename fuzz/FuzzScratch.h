@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/LogManager.h"
 
@@ -30,6 +32,10 @@ public:
             std::abort();
         }
         home = cwd;
+        // libFuzzer ends with exit(); the folder goes with the process.
+        folders().push_back(dir);
+        static const bool cleanupRegistered = std::atexit(removeFolders) == 0;
+        (void)cleanupRegistered;
     }
 
     void enter() const {
@@ -59,6 +65,19 @@ public:
     }
 
 private:
+    static std::vector<std::string>& folders() {
+        static std::vector<std::string> list;
+        return list;
+    }
+    static void removeFolders() {
+        // The log manager, made after this was registered, is already gone
+        // and has closed its file.
+        std::error_code ignored;
+        for (const std::string& folder : folders()) {
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+
     std::string dir;
     std::string home;
     unsigned long count = 0;

@@ -198,16 +198,14 @@ TEST(MapBuilderState, WorkerReportsItsEndThroughTheSharedFlag) {
     config.setMaxSeeds(5);
     ASSERT_EQ(builder.prepareGeneration(config), 0);
     std::thread worker([&builder] { builder.generateMap(); });
-    int polls = 0;
-    while (!builder.getBaseFunctionExit()) {
+    // Poll at least once: the worker may already be done by the first look.
+    do {
         builder.getCurrentMode();
         builder.isMapGenFinished();
-        ++polls;
-    }
+    } while (!builder.getBaseFunctionExit());
     worker.join();
     EXPECT_EQ(builder.getCurrentMode(), WAITING_FOR_THREAD_EXIT);
     EXPECT_EQ(builder.getMapPlan().size(), 20u);
-    EXPECT_GT(polls, 0);
 }
 
 } // namespace

@@ -124,13 +124,8 @@ bool Timer::getFinished() const {
 }
 
 void Timer::setWaitTime(unsigned long long wait) {
-    clock.delta();
-    pauseClock.delta();
-    running = false;
-    paused = false;
-    finishedTime = 0;
-    pausedTime = 0;
-    pausedMicros = 0;
+    // A new wait time stops the timer as a reset does.
+    reset();
     waitTime = wait;
     deadline = wait;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapgen/MapBuilder.h"
+#include "mapgen/PointGrid.h"
 
 namespace pellun {
 
@@ -74,28 +75,9 @@ bool fillRegion(MapPlan& plan, int startX, int startY, mapTileId fill, mapTileId
     return true;
 }
 
-// Index of the first zone point nearest to (px, py); -1 as soon as the error
-// stage shows, which is read before every distance.
-template <typename ErrorShown>
-long long nearestIndex(float px, float py, const float* xs, const float* ys, std::size_t count,
-                       ErrorShown errorShown) {
-    std::size_t best = 0;
-    float bestDistance = MapBuilder::straightDistance(px, py, xs[0], ys[0]);
-    for (std::size_t k = 0; k < count; ++k) {
-        if (errorShown()) {
-            return -1;
-        }
-        const float distance = MapBuilder::straightDistance(px, py, xs[k], ys[k]);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = k;
-        }
-    }
-    return static_cast<long long>(best);
-}
-
-// About a millisecond of distances between two looks at the time limit.
-constexpr std::size_t DISTANCES_PER_TIME_CHECK = 1 << 20;
+// About a millisecond of cells and distances between two looks at the time
+// limit.
+constexpr std::size_t WORK_PER_TIME_CHECK = 1 << 20;
 
 const std::string CLOSEST_POINT_DISTANCE_FAILED =
     "find closest point in other zone: error 1 failed distance calculation!";
@@ -238,19 +220,20 @@ bv::Vector MapBuilder::findClosestPointInOtherZone(bv::Vector point, const Coord
         reportFailure("find closest point in other zone: error 0 empty other points vector!");
         return bv::Vector(0.0f, 0.0f);
     }
-    std::vector<float> xs(zone.size());
-    std::vector<float> ys(zone.size());
+    std::size_t best = 0;
+    float bestDistance = findDistance(point, zone[0]);
     for (std::size_t k = 0; k < zone.size(); ++k) {
-        xs[k] = zone[k].getX();
-        ys[k] = zone[k].getY();
+        if (generationErrorShown()) {
+            reportFailure(CLOSEST_POINT_DISTANCE_FAILED);
+            return bv::Vector(0.0f, 0.0f);
+        }
+        const float distance = findDistance(point, zone[k]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = k;
+        }
     }
-    const long long best = nearestIndex(point.getX(), point.getY(), xs.data(), ys.data(),
-                                        zone.size(), [this] { return generationErrorShown(); });
-    if (best < 0) {
-        reportFailure(CLOSEST_POINT_DISTANCE_FAILED);
-        return bv::Vector(0.0f, 0.0f);
-    }
-    return zone[static_cast<std::size_t>(best)];
+    return zone[best];
 }
 
 CoordinatePair MapBuilder::findSmallestConnectionLine(const CoordinateList& start,
@@ -267,82 +250,76 @@ CoordinatePair MapBuilder::findSmallestConnectionLine(const CoordinateList& star
         reportFailure("findSmallestConnectionLine: error 2 empty other zone vector 0!");
         return CoordinatePair();
     }
-    // Every start tile meets every other-zone tile, so the coordinates are
-    // copied once into flat arrays rather than read through the vectors
-    // inside the quadratic loop.
-    std::vector<float> startXs(start.size());
-    std::vector<float> startYs(start.size());
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        startXs[i] = start[i].getX();
-        startYs[i] = start[i].getY();
-    }
-    std::vector<std::size_t> offsets(others.size() + 1, 0);
-    for (std::size_t j = 0; j < others.size(); ++j) {
-        offsets[j + 1] = offsets[j] + others[j].size();
-    }
-    std::vector<float> otherXs(offsets.back());
-    std::vector<float> otherYs(offsets.back());
-    for (std::size_t j = 0; j < others.size(); ++j) {
-        for (std::size_t k = 0; k < others[j].size(); ++k) {
-            otherXs[offsets[j] + k] = others[j][k].getX();
-            otherYs[offsets[j] + k] = others[j][k].getY();
+    for (std::size_t j = 1; j < others.size(); ++j) {
+        if (others[j].empty()) {
+            reportFailure(std::string("findSmallestConnectionLine: error 2 empty other zone!") +
+                          " other zones index: " + std::to_string(j) + "!");
+            return CoordinatePair();
         }
     }
-    auto errorShown = [this] { return generationErrorShown(); };
+    // The other zones' tiles, one after another, sorted into a grid: each
+    // start tile then measures only the tiles that could beat the best pair
+    // so far instead of every tile of every other zone.
+    std::vector<float> otherXs;
+    std::vector<float> otherYs;
+    std::vector<std::size_t> zoneEnds;
+    for (const CoordinateList& zone : others) {
+        for (const bv::Vector& tile : zone) {
+            otherXs.push_back(tile.getX());
+            otherYs.push_back(tile.getY());
+        }
+        zoneEnds.push_back(otherXs.size());
+    }
+    const PointGrid grid(otherXs, otherYs);
 
+    // The pair found is the one a walk over every start tile in order, and
+    // for each over every other tile in order, would keep when only a
+    // strictly shorter distance replaces the best: the shortest distance,
+    // then the earliest start tile, then the earliest other tile.
     std::size_t bestStart = 0;
-    std::size_t bestZone = 0;
-    std::size_t bestPoint = 0;
-    float bestDistance =
-        MapBuilder::straightDistance(startXs[0], startYs[0], otherXs[0], otherYs[0]);
-    // Two zones of a large plan can take minutes to compare, far past the
-    // joining's once-a-pass clock; the limit is watched every so many distances.
-    std::size_t distancesSinceCheck = 0;
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        distancesSinceCheck += otherXs.size();
-        if (distancesSinceCheck >= DISTANCES_PER_TIME_CHECK) {
-            distancesSinceCheck = 0;
+    std::size_t bestOther = 0;
+    float bestDistance = straightDistance(start[0].getX(), start[0].getY(), otherXs[0], otherYs[0]);
+    bool failed = generationErrorShown();
+    // Two zones of a large plan can take long to compare, far past the
+    // joining's once-a-pass clock; the limit is watched every so much work.
+    std::size_t work = 0;
+    // Nothing compares smaller than an undefined first distance, so then the
+    // first pair stands.
+    for (std::size_t i = 0; i < start.size() && !failed && !std::isnan(bestDistance); ++i) {
+        if (work >= WORK_PER_TIME_CHECK) {
+            work = 0;
             if (attemptOverdue("findSmallestConnectionLine: error 5 process timeout!")) {
                 return CoordinatePair();
             }
         }
-        for (std::size_t j = 0; j < others.size(); ++j) {
-            const std::size_t count = offsets[j + 1] - offsets[j];
-            if (count == 0) {
-                reportFailure(std::string("findSmallestConnectionLine: error 2 empty other zone!") +
-                              " other zones index: " + std::to_string(j) + "!");
-                return CoordinatePair();
+        const float x = start[i].getX();
+        const float y = start[i].getY();
+        grid.visitNear(x, y, bestDistance, work, [&](std::size_t other) {
+            // The stage is read before every distance, as a search that
+            // failed elsewhere must end here too.
+            if (generationErrorShown()) {
+                failed = true;
+                return false;
             }
-            const long long nearest =
-                nearestIndex(startXs[i], startYs[i], otherXs.data() + offsets[j],
-                             otherYs.data() + offsets[j], count, errorShown);
-            float closestX = 0.0f;
-            float closestY = 0.0f;
-            if (nearest < 0) {
-                reportFailure(CLOSEST_POINT_DISTANCE_FAILED);
-            } else {
-                closestX = otherXs[offsets[j] + static_cast<std::size_t>(nearest)];
-                closestY = otherYs[offsets[j] + static_cast<std::size_t>(nearest)];
-            }
-            if (errorShown()) {
-                reportFailure("findSmallestConnectionLine: error 3 closest point search failed!");
-                return CoordinatePair();
-            }
-            if (errorShown()) {
-                reportFailure("findSmallestConnectionLine: error 4 failed distance calculation!");
-                return CoordinatePair();
-            }
-            const float distance =
-                MapBuilder::straightDistance(startXs[i], startYs[i], closestX, closestY);
-            if (distance < bestDistance) {
+            const float distance = straightDistance(x, y, otherXs[other], otherYs[other]);
+            if (distance < bestDistance ||
+                (distance == bestDistance && i == bestStart && other < bestOther)) {
                 bestDistance = distance;
                 bestStart = i;
-                bestZone = j;
-                bestPoint = static_cast<std::size_t>(nearest < 0 ? 0 : nearest);
+                bestOther = other;
             }
-        }
+            return true;
+        });
     }
-    return CoordinatePair(start[bestStart], others[bestZone][bestPoint]);
+    if (failed) {
+        reportFailure(CLOSEST_POINT_DISTANCE_FAILED);
+        reportFailure("findSmallestConnectionLine: error 3 closest point search failed!");
+        return CoordinatePair();
+    }
+    const std::size_t zone = static_cast<std::size_t>(
+        std::upper_bound(zoneEnds.begin(), zoneEnds.end(), bestOther) - zoneEnds.begin());
+    const std::size_t zoneStart = zone == 0 ? 0 : zoneEnds[zone - 1];
+    return CoordinatePair(start[bestStart], others[zone][bestOther - zoneStart]);
 }
 
 int MapBuilder::eliminateDisperateZones(MapPlan& plan, mapTileId ignored, mapTileId open,

@@ -1,7 +1,10 @@
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -228,6 +231,84 @@ TEST_F(MapGenZonesTest, SmallestConnectionLineTakesTheFirstNearestPair) {
         EXPECT_EQ(messages(), std::vector<std::string>{c.message});
         EXPECT_TRUE(errorShown());
     }
+}
+
+// The pair a walk over every start point and, for each, every other point
+// keeps when only a strictly shorter distance replaces the best.
+std::pair<bv::Vector, bv::Vector> pairOfFullWalk(const std::vector<bv::Vector>& start,
+                                                 const pellun::MapBuilder::ZoneList& others) {
+    std::pair<bv::Vector, bv::Vector> best(start[0], others[0][0]);
+    float bestDistance = pellun::MapBuilder::straightDistance(
+        start[0].getX(), start[0].getY(), others[0][0].getX(), others[0][0].getY());
+    for (const bv::Vector& from : start) {
+        for (const auto& zone : others) {
+            for (const bv::Vector& to : zone) {
+                const float distance = pellun::MapBuilder::straightDistance(
+                    from.getX(), from.getY(), to.getX(), to.getY());
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = {from, to};
+                }
+            }
+        }
+    }
+    return best;
+}
+
+TEST_F(MapGenZonesTest, SmallestConnectionLineMatchesAWalkOverEveryPair) {
+    // Small boxes of whole numbers give many equal distances; thin, far-off,
+    // fractional and huge coordinates test the search's bounds; points that
+    // are not finite must never win.
+    struct Shape {
+        const char* name;
+        float width;
+        float height;
+        bool whole;
+    };
+    const std::vector<Shape> shapes = {
+        {"small box", 6, 5, true},      {"plan", 60, 30, true},  {"one row", 200, 0, true},
+        {"one column", 0, 150, true},   {"fractions", 9, 7, false}, {"thin", 500, 3, true},
+        {"huge", 3.0e9f, 2.0e9f, false}, {"one spot", 0, 0, true},
+    };
+    std::mt19937 random(7);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        auto coordinate = [&](float extent, float shift) {
+            std::uniform_real_distribution<float> draw(0.0f, extent);
+            const float value = draw(random);
+            return (shape.whole ? std::floor(value) : value) + shift;
+        };
+        for (int round = 0; round < 60; ++round) {
+            SCOPED_TRACE(round);
+            // Start points now and then lie far outside the other zones' box.
+            const float shift = round % 4 == 3 ? -2.0f * shape.width - 50.0f : 0.0f;
+            std::vector<bv::Vector> start;
+            const int startCount = 1 + static_cast<int>(random() % 40);
+            for (int i = 0; i < startCount; ++i) {
+                start.emplace_back(coordinate(shape.width, shift), coordinate(shape.height, 0));
+            }
+            pellun::MapBuilder::ZoneList others(1 + random() % 4);
+            for (auto& zone : others) {
+                const int count = 1 + static_cast<int>(random() % 30);
+                for (int k = 0; k < count; ++k) {
+                    zone.emplace_back(coordinate(shape.width, 0), coordinate(shape.height, 0));
+                }
+            }
+            if (round % 10 == 5) {
+                const float inf = std::numeric_limits<float>::infinity();
+                others.back().emplace_back(std::nanf(""), 1.0f);
+                others.back().emplace_back(inf, -inf);
+                start.emplace_back(-inf, 2.0f);
+            }
+            const auto expected = pairOfFullWalk(start, others);
+            const pellun::CoordinatePair found = builder.findSmallestConnectionLine(start, others);
+            EXPECT_EQ(found.getPoint0().getX(), expected.first.getX());
+            EXPECT_EQ(found.getPoint0().getY(), expected.first.getY());
+            EXPECT_EQ(found.getPoint1().getX(), expected.second.getX());
+            EXPECT_EQ(found.getPoint1().getY(), expected.second.getY());
+        }
+    }
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(MapGenZonesTest, JoiningTwoTilesOpensTheTileBetweenWhateverTheDraws) {

@@ -340,7 +340,8 @@ void MapBuilder::generateMap() {
     const int rightAngles =
         structureCount(config.getMinRightAngleLines(), config.getMaxRightAngleLine(), draw);
     const int rooms = structureCount(config.getMinRooms(), config.getMaxRooms(), draw);
-    if (diagonals + rightAngles + rooms <= 0) {
+    // Each count may be as large as an int holds, so they are added wide.
+    if (static_cast<long long>(diagonals) + rightAngles + rooms <= 0) {
         failGeneration(CHECK_PREFIX + "57 invalid open area. collective generated number of open "
                                       "structure (right angle lines, rooms, diag lines) must be "
                                       "greater than 0!");

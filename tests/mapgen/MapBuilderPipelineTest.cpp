@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -167,6 +168,22 @@ TEST(MapGenPipeline, FailuresReadFromDetailToSummaryAndShiftWithoutTrees) {
     }
     EXPECT_GT(failures, 0);
     EXPECT_LT(failures, 30);
+}
+
+TEST(MapGenPipeline, StructureCountsAsLargeAsAnIntStillCountAsOpenArea) {
+    // INT_MAX rooms and one corridor: their sum does not fit an int, and a
+    // wrapped sum would refuse the plan as having no open structure.
+    MapGenConfig config = smallConfig(3);
+    config.setTimeoutSeconds(1);
+    config.setMinRooms(std::numeric_limits<int>::max());
+    config.setMaxRooms(std::numeric_limits<int>::max());
+    config.setMinDiagLines(1);
+    config.setMaxDiagLine(1);
+    const Outcome outcome = generate(config);
+    EXPECT_FALSE(outcome.succeeded);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0].rfind("generate map error:60 generation timeout!", 0), 0u)
+        << outcome.messages[0];
 }
 
 TEST(MapGenPipeline, StopRequestEndsTheAttemptQuietly) {

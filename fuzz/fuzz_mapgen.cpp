@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,6 @@ private:
 };
 
 FuzzScratch* scratch = nullptr;
-pellun::MapBuilder* builder = nullptr;
 bool verbose = false;
 
 void fail(const char* what, const std::string& detail) {
@@ -119,9 +119,9 @@ void fail(const char* what, const std::string& detail) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     scratch = new FuzzScratch("mapgen");
     verbose = std::getenv("BREVANE_FUZZ_VERBOSE") != nullptr;
-    // A builder is a world object; with the world manager stopped it stays
-    // outside any world, as in the preview tool.
-    builder = new pellun::MapBuilder();
+    // The first builder creates the engine managers it registers with; made
+    // here, they are not counted among the first input's allocations.
+    pellun::MapBuilder first;
     return 0;
 }
 
@@ -138,6 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         config.setRandomSeed(1);
     }
 
+    // A builder is a world object; with the world manager stopped it stays
+    // outside any world, as in the preview tool. A fresh one per input keeps
+    // runs independent of each other, and frees all an input allocated:
+    // libFuzzer runs an input again to look for a leak whenever it ends with
+    // more allocations than frees.
+    auto builder = std::make_unique<pellun::MapBuilder>();
     scratch->enter();
     // Debug mode writes whole plans to the log; restart it often.
     scratch->restartLogEvery(200);

@@ -24,7 +24,11 @@ for target in $targets; do
     cp fuzz/corpus/"$target"/* "$work/$target/corpus/"
     # A time-out of 10 s is far beyond any input's run: generation is held
     # to 2 timer seconds, the file readers take microseconds.
-    options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/$target/artifacts/")
+    # Inputs are weighted by their speed as well as by what they find: a
+    # large plan takes up to the 2 s limit, and without the weighting the
+    # generator target spends most of its time on such plans.
+    options=(-timeout=10 -rss_limit_mb=2048 -entropic_scale_per_exec_time=1
+        -artifact_prefix="$work/$target/artifacts/")
     if [ -d "fuzz/regressions/$target" ]; then
         if ! "$binary" "${options[@]}" fuzz/regressions/"$target"/* >"$work/$target/replay.log" 2>&1; then
             echo "$target: a kept regression input fails again:"

@@ -68,19 +68,16 @@ PointGrid::PointGrid(const std::vector<float>& xs, const std::vector<float>& ys)
         cellPoints[next[cellOfPoint[k]]++] = kept[k];
     }
     // Turn the per-column and per-row extremes into running ones.
-    for (long long c = columns - 2; c >= 0; --c) {
-        const auto at = static_cast<std::size_t>(c);
-        minXFromColumn[at] = std::min(minXFromColumn[at], minXFromColumn[at + 1]);
+    runningExtremes(minXFromColumn, maxXUpToColumn);
+    runningExtremes(minYFromRow, maxYUpToRow);
+}
+
+void PointGrid::runningExtremes(std::vector<float>& leastFrom, std::vector<float>& greatestUpTo) {
+    for (std::size_t at = leastFrom.size() - 1; at-- > 0;) {
+        leastFrom[at] = std::min(leastFrom[at], leastFrom[at + 1]);
     }
-    for (std::size_t c = 1; c < maxXUpToColumn.size(); ++c) {
-        maxXUpToColumn[c] = std::max(maxXUpToColumn[c], maxXUpToColumn[c - 1]);
-    }
-    for (long long r = rows - 2; r >= 0; --r) {
-        const auto at = static_cast<std::size_t>(r);
-        minYFromRow[at] = std::min(minYFromRow[at], minYFromRow[at + 1]);
-    }
-    for (std::size_t r = 1; r < maxYUpToRow.size(); ++r) {
-        maxYUpToRow[r] = std::max(maxYUpToRow[r], maxYUpToRow[r - 1]);
+    for (std::size_t at = 1; at < greatestUpTo.size(); ++at) {
+        greatestUpTo[at] = std::max(greatestUpTo[at], greatestUpTo[at - 1]);
     }
 }
 
@@ -95,28 +92,27 @@ long long PointGrid::cellOf(float value, float origin, long long low, long long 
     return static_cast<long long>(cell);
 }
 
-float PointGrid::boundBeyondRing(float x, float y, long long cx, long long cy,
-                                 long long ring) const {
+float PointGrid::boundOnAxis(float spot, long long cell, long long ring, long long cells,
+                             const std::vector<float>& leastFrom,
+                             const std::vector<float>& greatestUpTo) {
     float bound = std::numeric_limits<float>::infinity();
-    // Points beyond the ring lie in a column right or left of it, or in a
-    // row below or above it; each side's nearest coordinate bounds them.
-    if (cx + ring + 1 < columns) {
-        const auto from = static_cast<std::size_t>(std::max(0LL, cx + ring + 1));
-        bound = std::min(bound, boundForGap(minXFromColumn[from] - x));
+    if (cell + ring + 1 < cells) {
+        const auto from = static_cast<std::size_t>(std::max(0LL, cell + ring + 1));
+        bound = std::min(bound, boundForGap(leastFrom[from] - spot));
     }
-    if (cx - ring - 1 >= 0) {
-        const auto upTo = static_cast<std::size_t>(std::min(columns - 1, cx - ring - 1));
-        bound = std::min(bound, boundForGap(x - maxXUpToColumn[upTo]));
-    }
-    if (cy + ring + 1 < rows) {
-        const auto from = static_cast<std::size_t>(std::max(0LL, cy + ring + 1));
-        bound = std::min(bound, boundForGap(minYFromRow[from] - y));
-    }
-    if (cy - ring - 1 >= 0) {
-        const auto upTo = static_cast<std::size_t>(std::min(rows - 1, cy - ring - 1));
-        bound = std::min(bound, boundForGap(y - maxYUpToRow[upTo]));
+    if (cell - ring - 1 >= 0) {
+        const auto upTo = static_cast<std::size_t>(std::min(cells - 1, cell - ring - 1));
+        bound = std::min(bound, boundForGap(spot - greatestUpTo[upTo]));
     }
     return bound;
+}
+
+float PointGrid::boundBeyondRing(float x, float y, long long cx, long long cy,
+                                 long long ring) const {
+    // Points beyond the ring lie in a column right or left of it, or in a
+    // row below or above it; each side's nearest coordinate bounds them.
+    return std::min(boundOnAxis(x, cx, ring, columns, minXFromColumn, maxXUpToColumn),
+                    boundOnAxis(y, cy, ring, rows, minYFromRow, maxYUpToRow));
 }
 
 } // namespace pellun

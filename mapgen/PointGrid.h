@@ -29,6 +29,9 @@ public:
     bool visitNear(float x, float y, const float& reach, std::size_t& work, Visit visit) const;
 
 private:
+    // Turns each column's (or row's) least and greatest coordinates into the
+    // least from that column on and the greatest up to it.
+    static void runningExtremes(std::vector<float>& leastFrom, std::vector<float>& greatestUpTo);
     // Cell column or row of a coordinate, clamped to [low, high].
     long long cellOf(float value, float origin, long long low, long long high) const;
     // A bound below the straight-line distance from the spot to any point
@@ -39,6 +42,12 @@ private:
         const float along = std::max(0.0f, gap);
         return std::sqrt(along * along);
     }
+    // The least distance from the spot to any point whose cell on one axis
+    // lies more than `ring` cells from the spot's `cell` on that axis, out of
+    // `cells`; leastFrom and greatestUpTo are that axis's running extremes.
+    static float boundOnAxis(float spot, long long cell, long long ring, long long cells,
+                             const std::vector<float>& leastFrom,
+                             const std::vector<float>& greatestUpTo);
     // The least distance from the spot to any point outside the cells within
     // `ring` rings of the spot's cell (cx, cy).
     float boundBeyondRing(float x, float y, long long cx, long long cy, long long ring) const;

@@ -78,8 +78,7 @@ bool PointGrid::visitNear(float x, float y, const float& reach, std::size_t& wor
     // A spot outside the grid starts from the ring of cells just around it.
     const long long cx = cellOf(x, minX, -1, columns);
     const long long cy = cellOf(y, minY, -1, rows);
-    const long long lastRing =
-        std::max({cx, columns - 1 - cx, cy, rows - 1 - cy});
+    const long long lastRing = std::max({cx, columns - 1 - cx, cy, rows - 1 - cy});
     auto visitCell = [&](long long column, long long row) {
         const std::size_t cell = static_cast<std::size_t>(row * columns + column);
         ++work;

@@ -266,8 +266,8 @@ TEST_F(MapGenZonesTest, SmallestConnectionLineMatchesAWalkOverEveryPair) {
         bool whole;
     };
     const std::vector<Shape> shapes = {
-        {"small box", 6, 5, true},      {"plan", 60, 30, true},  {"one row", 200, 0, true},
-        {"one column", 0, 150, true},   {"fractions", 9, 7, false}, {"thin", 500, 3, true},
+        {"small box", 6, 5, true},       {"plan", 60, 30, true},     {"one row", 200, 0, true},
+        {"one column", 0, 150, true},    {"fractions", 9, 7, false}, {"thin", 500, 3, true},
         {"huge", 3.0e9f, 2.0e9f, false}, {"one spot", 0, 0, true},
     };
     std::mt19937 random(7);

@@ -29,6 +29,10 @@ public:
     bool visitNear(float x, float y, const float& reach, std::size_t& work, Visit visit) const;
 
 private:
+    // Calls visitCell(column, row) for the cells of the grid exactly `ring`
+    // cells from (cx, cy); false as soon as a call returns false.
+    template <typename VisitCell>
+    bool visitRing(long long cx, long long cy, long long ring, VisitCell visitCell) const;
     // Turns each column's (or row's) least and greatest coordinates into the
     // least from that column on and the greatest up to it.
     static void runningExtremes(std::vector<float>& leastFrom, std::vector<float>& greatestUpTo);
@@ -91,33 +95,43 @@ bool PointGrid::visitNear(float x, float y, const float& reach, std::size_t& wor
         return true;
     };
     for (long long ring = 0; ring <= lastRing; ++ring) {
-        const long long left = std::max(0LL, cx - ring);
-        const long long right = std::min(columns - 1, cx + ring);
-        const long long top = std::max(0LL, cy - ring + 1);
-        const long long bottom = std::min(rows - 1, cy + ring - 1);
-        for (const long long row : {cy - ring, cy + ring}) {
-            if (row >= 0 && row < rows) {
-                for (long long column = left; column <= right; ++column) {
-                    if (!visitCell(column, row)) {
-                        return false;
-                    }
-                }
-            }
-            if (ring == 0) {
-                break;
-            }
-        }
-        for (const long long column : {cx - ring, cx + ring}) {
-            if (ring > 0 && column >= 0 && column < columns) {
-                for (long long row = top; row <= bottom; ++row) {
-                    if (!visitCell(column, row)) {
-                        return false;
-                    }
-                }
-            }
+        if (!visitRing(cx, cy, ring, visitCell)) {
+            return false;
         }
         if (boundBeyondRing(x, y, cx, cy, ring) > reach) {
             return true;
+        }
+    }
+    return true;
+}
+
+template <typename VisitCell>
+bool PointGrid::visitRing(long long cx, long long cy, long long ring, VisitCell visitCell) const {
+    // The ring's top and bottom rows, then its left and right columns
+    // without their corners; only the part inside the grid.
+    const long long left = std::max(0LL, cx - ring);
+    const long long right = std::min(columns - 1, cx + ring);
+    for (const long long row : {cy - ring, cy + ring}) {
+        if (row >= 0 && row < rows) {
+            for (long long column = left; column <= right; ++column) {
+                if (!visitCell(column, row)) {
+                    return false;
+                }
+            }
+        }
+        if (ring == 0) {
+            return true;
+        }
+    }
+    const long long top = std::max(0LL, cy - ring + 1);
+    const long long bottom = std::min(rows - 1, cy + ring - 1);
+    for (const long long column : {cx - ring, cx + ring}) {
+        if (column >= 0 && column < columns) {
+            for (long long row = top; row <= bottom; ++row) {
+                if (!visitCell(column, row)) {
+                    return false;
+                }
+            }
         }
     }
     return true;

@@ -15,6 +15,13 @@ targets=${FUZZ_TARGETS:-"fuzz_sprite fuzz_highscores fuzz_mapgen"}
 
 scripts/build-fuzz.sh || exit 1
 
+# The sanitizer's allocator keeps freed memory by default: a 256 MB
+# quarantine and every size class's high-water mark. Over a long run that
+# grew the fuzzer past its 2 GB limit while the live heap was 25 MB. A small
+# quarantine, with free memory handed back twice a second, keeps the limit
+# meaningful: it then measures what the inputs use.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=10:allocator_release_to_os_interval_ms=500}
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevane-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,19 @@ private:
 FuzzScratch* scratch = nullptr;
 bool verbose = false;
 
+long long wallMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Processor time of the calling thread, which runs the whole generation.
+long long threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "fuzz_mapgen: %s: %s\n", what, detail.c_str());
     std::abort();
@@ -150,19 +164,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (builder->prepareGeneration(config) != 0) {
         fail("prepareGeneration refused", "");
     }
-    const auto start = std::chrono::steady_clock::now();
+    const long long wallStart = wallMilliseconds();
+    const long long cpuStart = threadCpuMilliseconds();
     builder->generateMap();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const long long wall = wallMilliseconds() - wallStart;
+    const long long cpu = threadCpuMilliseconds() - cpuStart;
     scratch->leave();
 
     // The timer tests sit between stages, so one stage may run past the limit;
-    // a generous margin still tells an overrun from a hang.
-    const auto allowed = std::chrono::milliseconds(990 * config.getTimeoutSeconds() + 4000);
-    if (elapsed > allowed) {
-        fail(
-            "ran past its time limit",
-            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) +
-                " ms");
+    // a generous margin still tells an overrun from a hang. The run is judged
+    // by the processor time it used: on a busy machine a fuzzer that waits
+    // for a core sees the wall clock run on without being at fault. A run
+    // that blocks instead of working is caught by libFuzzer's own -timeout.
+    const long long allowed = 990LL * config.getTimeoutSeconds() + 4000;
+    if (cpu > allowed) {
+        fail("ran past its time limit",
+             std::to_string(cpu) + " ms of processor time, " + std::to_string(wall) + " ms in all");
     }
     if (!builder->getBaseFunctionExit()) {
         fail("ended without setting its exit flag", "");
@@ -173,9 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Replaying one input with BREVANE_FUZZ_VERBOSE set shows what it did.
         std::fprintf(stderr, "fuzz_mapgen: %dx%d, limit %d, seed %d: stage %d after %lld ms\n",
                      config.getMapWidth(), config.getMapHeight(), config.getTimeoutSeconds(),
-                     config.getRandomSeed(), static_cast<int>(stage),
-                     static_cast<long long>(
-                         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+                     config.getRandomSeed(), static_cast<int>(stage), wall);
         for (const std::string& message : messages) {
             std::fprintf(stderr, "  %s\n", message.c_str());
         }

@@ -4,7 +4,7 @@
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
 #include "game/GameAssets.h"
-#include "game/TitleScreen.h"
+#include "game/ScreenFlow.h"
 #include "selftest/GameTests.h"
 
 int main(int argc, char* argv[]) {
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
     loadResources();
     // The world owns the title screen from here on; it hands over to the owl
     // and every run ends with a new one.
-    new TitleScreen();
+    showTitleScreen();
     game.run();
     game.shutDown();
     return 0;

@@ -8,8 +8,7 @@
 #include "engine/EventStep.h"
 #include "engine/WorldManager.h"
 #include "game/HighScores.h"
-#include "game/Levels.h"
-#include "game/TitleScreen.h"
+#include "game/ScreenFlow.h"
 
 namespace {
 
@@ -95,8 +94,7 @@ int GameOver::handleStep() {
     // middle of the keyboard dispatch that asked for it.
     if (returnRequested) {
         returnRequested = false;
-        clearMap();
-        new TitleScreen();
+        endRun();
         bv::WorldManager::getInstance().markForDelete(this);
     }
     return 0;

@@ -13,9 +13,9 @@
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "engine/WorldManager.h"
-#include "game/GameOver.h"
 #include "game/Levels.h"
 #include "game/MapExit.h"
+#include "game/ScreenFlow.h"
 #include "game/Seed.h"
 #include "mapgen/EventMapGenDone.h"
 
@@ -237,7 +237,7 @@ void Hero::die() {
     }
     playSound("death");
     const double seconds = static_cast<double>(runClock.split()) / 1000000.0;
-    new GameOver(moves, seedsCollected, mapsCompleted, seconds);
+    showDeathScreen(moves, seedsCollected, mapsCompleted, seconds);
     // The run is over: a map still being made for it must not be built under
     // the death screen, and its builder must not outlive this owl.
     stopMapBuilding();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/WorldManager.h"
 #include "engine/utility.h"
 #include "game/Enemy.h"
+#include "game/ForestObjectMaker.h"
 #include "mapgen/MapBuilder.h"
 #include "mapgen/MapGenConfig.h"
 
@@ -208,7 +210,7 @@ int spawnEnemies(int count, int moveInterval, bv::Object* owl) {
 int startNewMap(bv::Object* owl) {
     removeMap();
     // The world owns the builder and deletes it with the next map removal.
-    auto* builder = new pellun::MapBuilder();
+    auto* builder = new pellun::MapBuilder(std::make_shared<pellun::ForestObjectMaker>());
     return builder->startGenerateMap(makeMapConfig(), owl);
 }
 

@@ -10,9 +10,8 @@
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "engine/WorldManager.h"
-#include "game/Hero.h"
 #include "game/HighScores.h"
-#include "game/Levels.h"
+#include "game/ScreenFlow.h"
 
 namespace {
 
@@ -151,12 +150,10 @@ void TitleScreen::choose(int option) {
 
 void TitleScreen::carryOut(int option) {
     switch (option) {
-    case PLAY: {
-        Hero* owl = new Hero();
-        startNewMap(owl);
+    case PLAY:
+        startRun();
         bv::WorldManager::getInstance().markForDelete(this);
         break;
-    }
     case CONTROLS:
         showingControls = true;
         break;

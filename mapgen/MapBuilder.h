@@ -19,6 +19,7 @@
 #include "mapgen/MapBuildStateObject.h"
 #include "mapgen/MapGenConfig.h"
 #include "mapgen/MapGenDebugObj.h"
+#include "mapgen/MapObjectMaker.h"
 #include "mapgen/MapPlan.h"
 
 namespace bv {
@@ -30,7 +31,8 @@ namespace pellun {
 // Takes one map from parameters to playable objects. The plan is made on a
 // worker thread (generateMap) while the frame loop goes on; the frame thread
 // then builds the plan into objects a bounded number of tiles per frame and
-// announces the finished map.
+// announces the finished map. The objects themselves (trees, seeds, the exit)
+// come from the MapObjectMaker the game gives the builder.
 //
 // Every generation operation reports a failure the same way: it queues its
 // message in the debug store, sets the MAP_GENERATION_ERROR stage and returns
@@ -41,7 +43,9 @@ public:
     using CoordinateList = std::vector<bv::Vector>;
     using ZoneList = std::vector<CoordinateList>;
 
+    // A builder that can plan maps; building them needs a maker.
     MapBuilder();
+    explicit MapBuilder(std::shared_ptr<MapObjectMaker> maker);
     ~MapBuilder() override;
     MapBuilder(const MapBuilder&) = delete;
     MapBuilder& operator=(const MapBuilder&) = delete;
@@ -50,6 +54,8 @@ public:
     int draw() override;
 
     // --- Life cycle --------------------------------------------------------
+    // Starts an attempt to plan and build a map for the player: 0, or -1 when
+    // there is no player or no maker, or an attempt is under way.
     int startGenerateMap(MapGenConfig config, bv::Object* owl);
     void retryGeneration();
     int buildMapV2(MapBuildStateObject& state);
@@ -219,6 +225,7 @@ private:
                                              mapTileIds::mapTileId id, bool straightLine);
 
     MapGenConfig config;
+    std::shared_ptr<MapObjectMaker> objectMaker;
     std::unique_ptr<std::thread> generationThread;
     unsigned long long genTime;
     unsigned long long buildTime;

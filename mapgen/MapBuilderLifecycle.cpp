@@ -13,9 +13,6 @@
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
 #include "engine/WorldManager.h"
-#include "game/MapExit.h"
-#include "game/Seed.h"
-#include "game/Tree.h"
 #include "mapgen/EventMapGenDone.h"
 #include "mapgen/MapBuilder.h"
 
@@ -54,10 +51,13 @@ bv::ObjectList objectsStillInWorld(const bv::ObjectList& objects) {
 
 } // namespace
 
-MapBuilder::MapBuilder()
-    : genTime(0), buildTime(0), timeout(0), player(nullptr), playerId(0), abandoned(false),
-      deleteMode(false), currentMode(GenerationStages::READY), baseFunctionExit(false),
-      errorEventSent(false), retryCount(0), stopRequested(false), attemptRunning(false) {
+MapBuilder::MapBuilder() : MapBuilder(nullptr) {}
+
+MapBuilder::MapBuilder(std::shared_ptr<MapObjectMaker> maker)
+    : objectMaker(std::move(maker)), genTime(0), buildTime(0), timeout(0), player(nullptr),
+      playerId(0), abandoned(false), deleteMode(false), currentMode(GenerationStages::READY),
+      baseFunctionExit(false), errorEventSent(false), retryCount(0), stopRequested(false),
+      attemptRunning(false) {
     // std::mt19937's default construction already seeds with 5489, and the
     // timer starts running when it is constructed.
     setCameraAffected(false);
@@ -94,6 +94,11 @@ int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
     if (owl == nullptr) {
         bv::LogManager::getInstance().writeLog(
             "%s", "startGenerateMap: error, no owl given; map not started");
+        return -1;
+    }
+    if (objectMaker == nullptr) {
+        bv::LogManager::getInstance().writeLog(
+            "%s", "startGenerateMap: error, no map object maker given; map not started");
         return -1;
     }
     if (getDeleteMode() || abandoned) {
@@ -291,13 +296,9 @@ int MapBuilder::buildMapV2(MapBuildStateObject& state) {
         case mapTileIds::OPEN:
             break;
         case mapTileIds::TREE:
-            made = new Tree();
-            break;
         case mapTileIds::SEED:
-            made = new Seed();
-            break;
         case mapTileIds::EXIT:
-            made = new MapExit();
+            made = objectMaker->makeObject(id);
             break;
         case mapTileIds::OWL:
             // Placed, not moved: a move would walk the owl through the trees
@@ -406,6 +407,9 @@ int MapBuilder::configureMapBuilding(MapGenConfig buildConfig, MapPlan plan,
         return refuse("buildMap: error 10 map too large with its border! border thickness: " +
                       str(border) + " built size: " + str(fullWidth) + " x " + str(fullHeight) +
                       " tiles, most tiles: " + str(MAX_BUILT_TILES) + "!");
+    }
+    if (objectMaker == nullptr) {
+        return refuse("buildMap: error 11 no map object maker given!");
     }
 
     buildState.reset();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/WorldManager.h"
 #include "game/Enemy.h"
+#include "game/ForestObjectMaker.h"
 #include "game/GameOver.h"
 #include "game/Hero.h"
 #include "game/HighScores.h"
@@ -154,7 +156,7 @@ private:
     void noOwl() {
         clearMap();
         runFrame();
-        auto* builder = new pellun::MapBuilder();
+        auto* builder = new pellun::MapBuilder(std::make_shared<pellun::ForestObjectMaker>());
         const int result = builder->startGenerateMap(makeMapConfig(), nullptr);
         runFrames(5);
         const int stage = builder->getCurrentMode();

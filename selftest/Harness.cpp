@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/TimerManager.h"
 #include "engine/WorldManager.h"
+#include "game/ForestObjectMaker.h"
 #include "game/GameOver.h"
 #include "game/Hero.h"
 #include "game/HighScores.h"
@@ -508,7 +510,7 @@ bool mapConfigIsRejected(const pellun::MapGenConfig& config, std::string* detail
     runFrame();
     // A plain object takes the owl's place: the builder only moves it.
     auto* standIn = new bv::Object();
-    auto* builder = new pellun::MapBuilder();
+    auto* builder = new pellun::MapBuilder(std::make_shared<pellun::ForestObjectMaker>());
     const int started = builder->startGenerateMap(config, standIn);
     runFrames(30);
     const bool finished = builder->isMapBuildFinished();
@@ -545,7 +547,7 @@ bool waitForMapBuilt(int maxFrames, int* framesTaken) {
 bool buildTestMap(const pellun::MapGenConfig& config, bv::Object* owl) {
     clearMap();
     runFrame();
-    auto* builder = new pellun::MapBuilder();
+    auto* builder = new pellun::MapBuilder(std::make_shared<pellun::ForestObjectMaker>());
     if (builder->startGenerateMap(config, owl) != 0) {
         return false;
     }

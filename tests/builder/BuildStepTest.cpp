@@ -3,6 +3,7 @@
 // tile budget spreads the walk over frames.
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,7 +53,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        builder = new MapBuilder();
+        builder = new MapBuilder(forestObjects());
         // A synchronous attempt gives the builder its debug store.
         ASSERT_EQ(builder->prepareGeneration(smallBuild()), 0);
         owl = makeOwl();
@@ -149,6 +150,60 @@ TEST_F(HandOver, RefusesBadParametersAndPlansWithOneMessageEach) {
         EXPECT_EQ(builder->getBuildState().getMapWidth(), 0);
         EXPECT_EQ(builder->getBuildState().getPlayer(), nullptr);
     }
+    EXPECT_EQ(world().objectsOfTypeCount("Tree"), 0);
+}
+
+TEST_F(HandOver, RefusesToBuildWithoutAMaker) {
+    auto* planner = new MapBuilder();
+    ASSERT_EQ(planner->prepareGeneration(smallBuild()), 0);
+    EXPECT_EQ(planner->configureMapBuilding(smallBuild(), openPlan(4, 3), owl), -1);
+    EXPECT_EQ(planner->getCurrentMode(), Stage::MAP_BUILD_ERROR);
+    EXPECT_EQ(planner->getDebugObject()->getErrorMessages(),
+              std::vector<std::string>{"buildMap: error 11 no map object maker given!"});
+}
+
+// Another game's objects: the builder asks the maker for each tile that is
+// built as something, row by row, and places what it gets.
+class SignMaker : public pellun::MapObjectMaker {
+public:
+    bv::Object* makeObject(pellun::mapTileIds::mapTileId tile) override {
+        asked.push_back(tile);
+        if (tile == Tile::SEED) {
+            return nullptr; // this game has no seeds
+        }
+        auto* sign = new bv::Object();
+        sign->setType(tile == Tile::TREE ? "Wall" : "Door");
+        return sign;
+    }
+    std::vector<pellun::mapTileIds::mapTileId> asked;
+};
+
+TEST_F(HandOver, AnotherGamesMakerBuildsItsOwnObjects) {
+    auto signs = std::make_shared<SignMaker>();
+    auto* other = new MapBuilder(signs);
+    ASSERT_EQ(other->prepareGeneration(smallBuild()), 0);
+    MapGenConfig config = smallBuild();
+    config.setMapBorderThickness(0);
+    config.setMapObjectAltitude(1);
+    ASSERT_EQ(other->configureMapBuilding(config, planFromRows({"#@.E", "..O.", "...#"}), owl), 0);
+    other->setCurrentMode(Stage::BUILDING_MAP);
+    const bv::EventStep step(1);
+    other->eventHandler(&step);
+    EXPECT_EQ(other->getCurrentMode(), Stage::MAP_BUILDING_DONE);
+    EXPECT_EQ(signs->asked, (std::vector<pellun::mapTileIds::mapTileId>{Tile::TREE, Tile::SEED,
+                                                                        Tile::EXIT, Tile::TREE}));
+    const bv::ObjectList built = other->getBuildState().getCurrentMapObjects();
+    ASSERT_EQ(built.getCount(), 3);
+    const std::vector<std::pair<std::string, bv::Vector>> expected = {
+        {"Wall", bv::Vector(2.0f, 0.0f)},
+        {"Door", bv::Vector(8.0f, 0.0f)},
+        {"Wall", bv::Vector(8.0f, 2.0f)}};
+    for (int i = 0; i < built.getCount(); ++i) {
+        EXPECT_EQ(built[i]->getType(), expected[static_cast<std::size_t>(i)].first);
+        EXPECT_EQ(built[i]->getPosition(), expected[static_cast<std::size_t>(i)].second);
+        EXPECT_EQ(built[i]->getAltitude(), 1);
+    }
+    EXPECT_EQ(owl->getPosition(), bv::Vector(6.0f, 1.0f));
     EXPECT_EQ(world().objectsOfTypeCount("Tree"), 0);
 }
 

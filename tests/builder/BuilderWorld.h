@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "engine/ObjectList.h"
 #include "engine/Vector.h"
 #include "engine/WorldManager.h"
+#include "game/ForestObjectMaker.h"
 #include "game/GameAssets.h"
 #include "game/Levels.h"
 #include "mapgen/EventMapGenDone.h"
@@ -80,6 +82,11 @@ public:
 private:
     const unsigned long long* frameCounter;
 };
+
+// The game's trees, seeds and exit, for builders that build.
+inline std::shared_ptr<pellun::MapObjectMaker> forestObjects() {
+    return std::make_shared<pellun::ForestObjectMaker>();
+}
 
 // The owl as far as the builder is concerned: an object it can place.
 inline bv::Object* makeOwl() {

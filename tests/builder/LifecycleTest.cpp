@@ -19,9 +19,14 @@ using namespace buildertest;
 using Lifecycle = BuilderWorld;
 
 TEST_F(Lifecycle, RefusesAMissingOwlAndASecondStartWhileGenerating) {
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     EXPECT_EQ(builder->startGenerateMap(makeMapConfig(), nullptr), -1);
     EXPECT_EQ(occurrences(log(), "startGenerateMap: error, no owl given; map not started"), 1);
+    // A builder without a maker could plan but never build.
+    EXPECT_EQ((new MapBuilder())->startGenerateMap(makeMapConfig(), makeOwl()), -1);
+    EXPECT_EQ(occurrences(log(), "startGenerateMap: error, no map object maker given; map not "
+                                 "started"),
+              1);
     EXPECT_EQ(builder->getCurrentMode(), Stage::READY);
     EXPECT_EQ(Stage::stageText(builder->getCurrentMode()), "ready!");
     EXPECT_TRUE(builder->getVisible());
@@ -46,7 +51,7 @@ TEST_F(Lifecycle, RefusesAMissingOwlAndASecondStartWhileGenerating) {
 // steps, the build, the done step and the send.
 TEST_F(Lifecycle, DoneEventComesOnTheSixthStepWithTheOwlLast) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);
     // The worker may finish its plan before we look, never anything else.
     const Stage::GenerationStage started = builder->getCurrentMode();
@@ -97,7 +102,7 @@ TEST_F(Lifecycle, DoneEventComesOnTheSixthStepWithTheOwlLast) {
 }
 
 TEST_F(Lifecycle, OnlyStepEventsDriveTheMachine) {
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     bv::Object* owl = makeOwl();
     ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);
     ASSERT_TRUE(waitForWorker(builder));
@@ -119,7 +124,7 @@ TEST_F(Lifecycle, OnlyStepEventsDriveTheMachine) {
 
 TEST_F(Lifecycle, FixedSeedFailureIsReportedOnceAndNotRetried) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(failingConfig(1234), owl), 0);
     ASSERT_TRUE(runUntilReports(1));
     const DoneReport& report = listener->reports[0];
@@ -146,7 +151,7 @@ TEST_F(Lifecycle, FixedSeedFailureIsReportedOnceAndNotRetried) {
 
 TEST_F(Lifecycle, RandomSeedFailureIsRetriedFiveTimesThenGivenUp) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(failingConfig(0), owl), 0);
     ASSERT_TRUE(runUntilReports(6));
     for (int i = 0; i < 20; ++i) {
@@ -179,7 +184,7 @@ TEST_F(Lifecycle, RandomSeedFailureIsRetriedFiveTimesThenGivenUp) {
 // error, one error event with the check's message, a retry, no map objects.
 TEST_F(Lifecycle, HandOverFailureReportsAndRetriesWithoutBuilding) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     MapGenConfig config = makeMapConfig();
     config.setObjectsConstructedPerFrame(0);
     ASSERT_EQ(builder->startGenerateMap(config, owl), 0);
@@ -204,7 +209,7 @@ TEST_F(Lifecycle, HandOverFailureReportsAndRetriesWithoutBuilding) {
 // with a clock seed, and the retry builds a proper map.
 TEST_F(Lifecycle, InvalidTileEndsTheBuildAndTheRetryBuildsTheMap) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);
     ASSERT_TRUE(waitForWorker(builder));
     frame();
@@ -297,7 +302,7 @@ MapGenConfig slowConfig() {
 
 TEST_F(Lifecycle, RemovingABuilderMidGenerationDoesNotWaitOutTheAttempt) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(slowConfig(), owl), 0);
     frame();
     frame();
@@ -319,7 +324,7 @@ TEST_F(Lifecycle, RemovingABuilderMidGenerationDoesNotWaitOutTheAttempt) {
 // any time, and the builder must never use it after that.
 TEST_F(Lifecycle, APlayerLeavingTheWorldMidBuildEndsTheAttemptAndRemovesWhatWasBuilt) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     MapGenConfig config = makeMapConfig();
     config.setObjectsConstructedPerFrame(200); // a build over several frames
     ASSERT_EQ(builder->startGenerateMap(config, owl), 0);
@@ -346,7 +351,7 @@ TEST_F(Lifecycle, APlayerLeavingTheWorldMidBuildEndsTheAttemptAndRemovesWhatWasB
 
 TEST_F(Lifecycle, TheDoneEventListsOnlyObjectsStillInTheWorld) {
     bv::Object* owl = makeOwl();
-    auto* builder = new MapBuilder();
+    auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);
     ASSERT_TRUE(waitForWorker(builder));
     for (int i = 0; i < 4; ++i) {
@@ -370,7 +375,7 @@ TEST_F(Lifecycle, TheDoneEventListsOnlyObjectsStillInTheWorld) {
 // the first `refusals` times.
 class RefusingBuilder : public MapBuilder {
 public:
-    explicit RefusingBuilder(int refusals) : refusals(refusals) {}
+    explicit RefusingBuilder(int refusals) : MapBuilder(forestObjects()), refusals(refusals) {}
 
     int attempts = 0;
 

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+          fonts-dejavu-core python3-fonttools xvfb xauth xdotool imagemagick clang
+          libclang-rt-14-dev)
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -200,7 +200,7 @@ public:
     }
 
     int draw() override {
-        std::string text = "seconds: " + std::to_string(seconds);
+        std::string text = " seconds: " + std::to_string(seconds);
         const bv::ObjectList birds = bv::WorldManager::getInstance().objectsOfType("Bird");
         if (!birds.isEmpty()) {
             const bv::Vector bird = birds[0]->getPosition();
@@ -210,8 +210,15 @@ public:
                     std::to_string(static_cast<int>(WORLD_HEIGHT)) + " world";
         }
         text += "    arrows steer, Esc quits";
-        return bv::DisplayManager::getInstance().drawString(
-            bv::Vector(1, 0), text, bv::LEFT_JUSTIFIED, bv::WHITE, bv::TOP_ALIGNED);
+        // A space paints only its cell's background: padding the line to the
+        // window's width hides the trees that scroll under it.
+        bv::DisplayManager& display = bv::DisplayManager::getInstance();
+        const auto width = static_cast<std::size_t>(std::max(0, display.getHorizontal()));
+        if (text.size() < width) {
+            text.resize(width, ' ');
+        }
+        return display.drawString(bv::Vector(0, 0), text, bv::LEFT_JUSTIFIED, bv::WHITE,
+                                  bv::TOP_ALIGNED);
     }
 
 private:

@@ -52,6 +52,12 @@ seconds_since() {
 
 # --- Install ----------------------------------------------------------------
 
+# The engine stands on its own: nothing of it reaches into the game, the map
+# generator or the self-test (the examples below link it alone).
+if grep -rlE '#include "(game|mapgen|selftest|tools)/' engine/ >"$scratch/uses.txt"; then
+    fail "engine files include the game's: $(tr '\n' ' ' <"$scratch/uses.txt")"
+fi
+
 cmake --build "$build_dir" --target brevane_engine run_folder >/dev/null ||
     { echo "test-package: FAILED: the engine does not build"; exit 1; }
 if ! cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.txt"; then

@@ -187,6 +187,34 @@ run_example engine_hello 1.5
 run_example world_collisions 2
 grep -q 'bump 1 at' "$game/build/run/brevane.log" ||
     fail "world_collisions: the ball never bumped into a wall"
+# Played by hand: the keys roll the ball (left, into the room's left wall)
+# and Escape ends the example.
+run="$game/build/run"
+rm -f "$run/brevane.log"
+(cd "$run" && exec ./world_collisions >"$scratch/by-hand.out" 2>&1) &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^brevane$' | head -n 1)
+if [ -z "$wid" ]; then
+    fail "world_collisions by hand: no window appeared"
+else
+    timeout 10 xdotool windowfocus --sync "$wid" || fail "world_collisions by hand: no focus"
+    xdotool key Left
+    sleep 2
+    xdotool key Escape
+fi
+waited=0
+while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+done
+if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    fail "world_collisions by hand: Escape did not end it"
+fi
+wait "$pid" || fail "world_collisions by hand: exit status $?"
+grep -q 'bump [12] at (21.0, 14.0)' "$run/brevane.log" ||
+    fail "world_collisions by hand: the ball did not roll left into the wall ($(grep bump "$run/brevane.log"))"
+
 run_example camera_follow 3
 # The bird starts near the world's left edge; by the last tick the camera
 # must have left it behind to keep the bird in view.

@@ -119,16 +119,25 @@ int DisplayManager::startUp() {
     }
 #endif
 
-    // A screen smaller than the picture gets a smaller window of the same
-    // shape; the view below scales the picture into it.
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    const PixelRect placement =
-        fitWindowToDesktop(static_cast<int>(desktop.width), static_cast<int>(desktop.height),
-                           horizontalPixels, verticalPixels);
-    window =
-        new sf::RenderWindow(sf::VideoMode(static_cast<unsigned int>(placement.width),
-                                           static_cast<unsigned int>(placement.height), 32),
-                             sf::String(windowTitle), sf::Style::Default, sf::ContextSettings());
+    PixelRect placement;
+    {
+        // Asking for the desktop's size opens and closes the connection to
+        // the display. An X server whose last client leaves resets, and a
+        // virtual one with no other client then refuses the window's own
+        // connection that follows at once; this context keeps the
+        // connection open until the window holds it.
+        const sf::Context keepDisplayOpen;
+        // A screen smaller than the picture gets a smaller window of the
+        // same shape; the view (fitViewToWindow) scales the picture into it.
+        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+        placement =
+            fitWindowToDesktop(static_cast<int>(desktop.width), static_cast<int>(desktop.height),
+                               horizontalPixels, verticalPixels);
+        window = new sf::RenderWindow(
+            sf::VideoMode(static_cast<unsigned int>(placement.width),
+                          static_cast<unsigned int>(placement.height), 32),
+            sf::String(windowTitle), sf::Style::Default, sf::ContextSettings());
+    }
     // The library centres a new window using the screen's width for both
     // directions, which pushes it down and off any landscape screen.
     window->setPosition(sf::Vector2i(placement.left, placement.top));

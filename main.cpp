@@ -7,9 +7,73 @@
 #include "game/ScreenFlow.h"
 #include "selftest/GameTests.h"
 
+namespace {
+
+// Exit status of a refused command line, as the shell's own builtins use.
+constexpr int USAGE_ERROR = 2;
+
+const char* const USAGE =
+    R"(Usage: brevane [--help | --version | --test]
+
+An arcade game in a window of character cells: you are an owl on a forest
+made anew for every level. Collect the seeds (@), keep clear of the trees (#)
+and the poisonous bugs (}{), and take the exit (E) to the next, harder level.
+The best ten runs are kept in a high-score table.
+
+Options:
+  (none)      play
+  --test      run the built-in self-test instead of the game; the exit
+              status is the number of failed checks
+  --help      show this help and exit
+  --version   show the version and exit
+
+Keys:
+  w or space  hop forward one tile (hold to keep hopping)
+  a / d       turn left / right
+  esc         quit
+  title screen: w/s or the arrow keys and enter, or p (play), c (controls),
+  h (high scores), q (quit); after a run that ranks: type three initials
+  and press enter
+
+Files, all in the working directory (start the game from its run folder):
+  reads   bv-font.ttf, Resources/Sprites/*.sprite, Resources/Sounds/*.wav
+  writes  brevane.log (started afresh on each run), highscores.csv (the
+          high-score table)
+  --test  also writes gametests_results.txt (checks run and failed), and
+          keeps the player's highscores.csv in highscores.csv.testbackup
+          while it runs, putting it back at the end
+
+Exit status: 0 after play, 1 when the game cannot start (the reason is on
+standard error), 2 for an unknown argument.
+)";
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "--test") == 0) {
         return runGameTests();
+    }
+    // Every argument is checked before anything starts, so a mistyped one
+    // opens no window and leaves the log and the high scores alone. The first
+    // of --help and --version is the one answered.
+    const char* request = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
+            std::fprintf(stderr, "brevane: unknown argument '%s'\nTry 'brevane --help'.\n",
+                         argv[i]);
+            return USAGE_ERROR;
+        }
+        if (request == nullptr) {
+            request = argv[i];
+        }
+    }
+    if (request != nullptr) {
+        if (std::strcmp(request, "--help") == 0) {
+            std::fputs(USAGE, stdout);
+        } else {
+            std::printf("brevane %s\n", BREVANE_VERSION);
+        }
+        return 0;
     }
 
     bv::GameManager& game = bv::GameManager::getInstance();

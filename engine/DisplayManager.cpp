@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/CameraManager.h"
+#include "engine/WindowFit.h"
 
 namespace bv {
 
@@ -66,7 +67,8 @@ DisplayManager::DisplayManager()
     : window(nullptr), horizontalPixels(0), verticalPixels(0), horizontal(0), vertical(0),
       windowBackgroundColor(sf::Color::Black), customColor(0), customSfColor(sf::Color::Black),
       customWindowBackgroundColor(0), customWindowBackgroundSfColor(sf::Color::Black),
-      backgroundColor(BLACK), applyCamera(true), vertices(sf::Triangles), characterSize(0) {
+      backgroundColor(BLACK), applyCamera(true), vertices(sf::Triangles), characterSize(0),
+      pictureScaled(false) {
     setType("DisplayManager");
 }
 
@@ -120,10 +122,28 @@ int DisplayManager::startUp() {
     }
 #endif
 
-    window =
-        new sf::RenderWindow(sf::VideoMode(static_cast<unsigned int>(horizontalPixels),
-                                           static_cast<unsigned int>(verticalPixels), 32),
-                             sf::String(windowTitle), sf::Style::Default, sf::ContextSettings());
+    PixelRect placement;
+    {
+        // Asking for the desktop's size opens and closes the connection to
+        // the display. An X server whose last client leaves resets, and a
+        // virtual one with no other client then refuses the window's own
+        // connection that follows at once; this context keeps the
+        // connection open until the window holds it.
+        const sf::Context keepDisplayOpen;
+        // A screen smaller than the picture gets a smaller window of the
+        // same shape; the view (fitViewToWindow) scales the picture into it.
+        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+        placement =
+            fitWindowToDesktop(static_cast<int>(desktop.width), static_cast<int>(desktop.height),
+                               horizontalPixels, verticalPixels);
+        window = new sf::RenderWindow(
+            sf::VideoMode(static_cast<unsigned int>(placement.width),
+                          static_cast<unsigned int>(placement.height), 32),
+            sf::String(windowTitle), sf::Style::Default, sf::ContextSettings());
+    }
+    // The library centres a new window using the screen's width for both
+    // directions, which pushes it down and off any landscape screen.
+    window->setPosition(sf::Vector2i(placement.left, placement.top));
     window->setMouseCursorVisible(false);
     window->setVerticalSyncEnabled(true);
 
@@ -140,6 +160,32 @@ int DisplayManager::startUp() {
         horizontalPixels = verticalPixels = horizontal = vertical = 0;
         return -1;
     }
+    fitViewToWindow();
+    return 0;
+}
+
+int DisplayManager::fitViewToWindow() {
+    if (!isStarted() || window == nullptr) {
+        return -1;
+    }
+    const sf::Vector2u size = window->getSize();
+    if (size.x == 0 || size.y == 0) {
+        // A minimised window has nothing to fit; it keeps its view.
+        return 0;
+    }
+    const float width = static_cast<float>(size.x);
+    const float height = static_cast<float>(size.y);
+    const PixelRect area = letterboxViewport(static_cast<int>(size.x), static_cast<int>(size.y),
+                                             horizontalPixels, verticalPixels);
+    // The game always draws in the picture's own pixels; only the viewport,
+    // the part of the window the picture fills, follows the window's size.
+    sf::View view(sf::FloatRect(0, 0, static_cast<float>(horizontalPixels),
+                                static_cast<float>(verticalPixels)));
+    view.setViewport(sf::FloatRect(
+        static_cast<float>(area.left) / width, static_cast<float>(area.top) / height,
+        static_cast<float>(area.width) / width, static_cast<float>(area.height) / height));
+    window->setView(view);
+    pictureScaled = area.width != horizontalPixels || area.height != verticalPixels;
     return 0;
 }
 
@@ -154,6 +200,7 @@ void DisplayManager::shutDown() {
     windowTitle.clear();
     fontFile.clear();
     windowBackgroundColor = sf::Color::Black;
+    pictureScaled = false;
     Manager::shutDown();
 }
 
@@ -266,12 +313,14 @@ int DisplayManager::flush() const {
     sf::RenderStates states;
     states.blendMode = sf::BlendAlpha;
     states.transform = sf::Transform::Identity;
-    // Glyphs are drawn at the size they were rasterised, so nearest sampling
-    // loses nothing and costs far less than smoothing on a software renderer
-    // (about a third of a full frame's fill time under Mesa's llvmpipe). The
-    // font re-enables smoothing whenever its page grows, so it is set here.
+    // At the picture's own size glyphs are drawn at the size they were
+    // rasterised, so nearest sampling loses nothing and costs far less than
+    // smoothing on a software renderer (about a third of a full frame's fill
+    // time under Mesa's llvmpipe). A scaled picture needs smoothing, or thin
+    // strokes drop out. The font re-enables smoothing whenever its page
+    // grows, so it is set here.
     const sf::Texture& glyphs = font.getTexture(characterSize);
-    const_cast<sf::Texture&>(glyphs).setSmooth(false);
+    const_cast<sf::Texture&>(glyphs).setSmooth(pictureScaled);
     states.texture = &glyphs;
     window->draw(vertices, states);
     // clear() keeps the storage, so the next frame appends without allocating.

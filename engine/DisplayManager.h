@@ -35,6 +35,8 @@ public:
 
     int getHorizontal() const;
     int getVertical() const;
+    // The picture's size in pixels (1472 x 960), which the game draws in
+    // whatever the window's size on the screen.
     int getHorizontalPixels() const;
     int getVerticalPixels() const;
     sf::RenderWindow* getWindow() const;
@@ -46,6 +48,10 @@ public:
     Color getBackgroundColor() const;
     int setCustomBackgroundColor(unsigned int color);
     unsigned int getCustomWindowBackgroundColor() const;
+    // Scales the picture evenly into the window's present size, centred, with
+    // bars on the long side, so it is never stretched; called at start-up and
+    // whenever the window is resized. Returns 0, or -1 when not started.
+    int fitViewToWindow();
 
     // Why the last start-up failed, for the error report ("" when it did not).
     std::string getStartUpError() const;
@@ -79,6 +85,9 @@ private:
     // Drawing is const in the interface but queues quads: the queue is scratch state.
     mutable sf::VertexArray vertices;
     mutable unsigned int characterSize;
+    // The window shows the picture at another size than its own (see
+    // fitViewToWindow), so glyphs are sampled smoothly.
+    bool pictureScaled;
     std::string startUpError;
 };
 

@@ -284,13 +284,25 @@ bool InputManager::handleWindowEvent(const sf::Event& event) {
         return isStarted();
     }
     case sf::Event::MouseMoved: {
+        // The window's pixels go through the view into the picture's pixels,
+        // so a scaled or letterboxed window still reports the cell under the
+        // pointer (outside the picture, a cell off the grid).
+        sf::Vector2f pixel(static_cast<float>(event.mouseMove.x),
+                           static_cast<float>(event.mouseMove.y));
+        if (const sf::RenderWindow* window = DisplayManager::getInstance().getWindow()) {
+            pixel = window->mapPixelToCoords(sf::Vector2i(event.mouseMove.x, event.mouseMove.y));
+        }
         EventMouse move;
         move.setMouseAction(MOUSE_MOVED);
-        move.setMousePosition(pixelsToSpaces(
-            Vector(static_cast<float>(event.mouseMove.x), static_cast<float>(event.mouseMove.y))));
+        move.setMousePosition(pixelsToSpaces(Vector(pixel.x, pixel.y)));
         onEvent(&move);
         return isStarted();
     }
+    case sf::Event::Resized:
+        // Not an event for the game: the picture keeps its size in cells and
+        // pixels, only the display scales it into the new window.
+        DisplayManager::getInstance().fitViewToWindow();
+        return true;
     default:
         return true;
     }

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The game's window on a small and a large screen, each a virtual screen of
+# its own (Xvfb; with no window manager, the window stays exactly where and
+# as large as the game makes it):
+#   1366 x 768   the window fits on the screen, centred, at no negative
+#                position, in the picture's 23:15 shape; resized wider and
+#                then taller, the drawn picture keeps its shape and scales
+#                evenly, with bars on the long side;
+#   1600 x 1400  the window is the full 1472 x 960, centred.
+# The game is quit with Escape each time and must end with status 0.
+# Screenshots of the whole screen go to <build>/screenshots/window-*.png.
+# Usage: scripts/test-window.sh [build-dir]   (default: build)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+PICTURE_WIDTH=1472
+PICTURE_HEIGHT=960
+
+if [ "${1:-}" != --on-screen ]; then
+    build_dir=${1:-build}
+    case "$build_dir" in
+    /*) ;;
+    *) build_dir="$repo/$build_dir" ;;
+    esac
+    if [ ! -x "$build_dir/run/brevane" ]; then
+        echo "test-window: FAILED: no game binary in $build_dir/run (build first)"
+        exit 1
+    fi
+    if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
+        export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+    fi
+    status=0
+    for screen in 1366x768 1600x1400; do
+        xvfb-run -a -s "-screen 0 ${screen}x24" "$0" --on-screen "$screen" "$build_dir" ||
+            status=1
+    done
+    [ $status -eq 0 ] && echo "test-window: passed"
+    exit $status
+fi
+
+# --- On one virtual screen -------------------------------------------------
+
+screen=$2
+build_dir=$3
+screen_width=${screen%x*}
+screen_height=${screen#*x}
+shots="$build_dir/screenshots"
+mkdir -p "$shots"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brevane-window-XXXXXX")
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "test-window ($screen): FAILED: $*"
+    failures=$((failures + 1))
+}
+
+cp -r "$build_dir/run/." "$work/"
+rm -f "$work/brevane.log" "$work/highscores.csv"
+(cd "$work" && exec ./brevane >"$work/stdout.txt" 2>"$work/stderr.txt") &
+game_pid=$!
+
+wid=$(timeout 20 xdotool search --sync --name '^brevane$' | head -n 1)
+if [ -z "$wid" ]; then
+    echo "test-window ($screen): FAILED: the game window did not appear"
+    cat "$work/stderr.txt"
+    exit 1
+fi
+# Let the title screen be drawn.
+sleep 1.5
+
+# geometry: sets X, Y, WIDTH and HEIGHT of the game's window.
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+}
+
+# drawn_box FILE: the box around the drawn (not black) pixels inside the
+# window's area of a screenshot, relative to the window: "left top width height".
+drawn_box() {
+    convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -colorspace gray -threshold 25% \
+        -bordercolor black -border 1 -format '%@' info: |
+        awk -F'[x+]' '{ print $3 - 1, $4 - 1, $1, $2 }'
+}
+
+geometry
+echo "test-window ($screen): window ${WIDTH}x${HEIGHT} at ($X, $Y)"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || fail "the window is at a negative position ($X, $Y)"
+[ $((X + WIDTH)) -le "$screen_width" ] && [ $((Y + HEIGHT)) -le "$screen_height" ] ||
+    fail "the window ${WIDTH}x${HEIGHT} at ($X, $Y) reaches past the screen"
+[ $((WIDTH * PICTURE_HEIGHT)) -eq $((HEIGHT * PICTURE_WIDTH)) ] ||
+    fail "the window ${WIDTH}x${HEIGHT} is not the picture's 23:15 shape"
+centre_x=$(((screen_width - WIDTH) / 2))
+centre_y=$(((screen_height - HEIGHT) / 2))
+[ $((X - centre_x)) -ge -1 ] && [ $((X - centre_x)) -le 1 ] &&
+    [ $((Y - centre_y)) -ge -1 ] && [ $((Y - centre_y)) -le 1 ] ||
+    fail "the window at ($X, $Y) is not centred (expected about ($centre_x, $centre_y))"
+if [ "$screen_width" -ge 1600 ] && [ "$screen_height" -ge 1100 ]; then
+    [ "$WIDTH" -eq "$PICTURE_WIDTH" ] && [ "$HEIGHT" -eq "$PICTURE_HEIGHT" ] ||
+        fail "a screen large enough should get the full ${PICTURE_WIDTH}x${PICTURE_HEIGHT} window"
+fi
+
+import -window root "$shots/window-$screen.png" 2>/dev/null
+read -r left0 top0 width0 height0 < <(drawn_box "$shots/window-$screen.png")
+echo "test-window ($screen): drawn area ${width0}x${height0} at ($left0, $top0)"
+[ "${width0:-0}" -ge 100 ] && [ "${height0:-0}" -ge 100 ] ||
+    fail "the title screen does not seem to be drawn (drawn area ${width0:-?}x${height0:-?})"
+scale0=$(awk -v w="$WIDTH" -v pw=$PICTURE_WIDTH 'BEGIN { print w / pw }')
+
+# resized_check NAME WIDTH HEIGHT: resizes the window as a player would and
+# checks that the drawn area is the first one scaled evenly into the
+# letterboxed picture: the same shape, at the expected place and size.
+resized_check() {
+    local name=$1 width=$2 height=$3
+    xdotool windowsize "$wid" "$width" "$height"
+    sleep 1
+    geometry
+    if [ "$WIDTH" -ne "$width" ] || [ "$HEIGHT" -ne "$height" ]; then
+        fail "$name: the window is ${WIDTH}x${HEIGHT} after a resize to ${width}x${height}"
+        return
+    fi
+    local shot="$shots/window-$screen-$name.png"
+    import -window root "$shot" 2>/dev/null
+    local left top box_width box_height
+    read -r left top box_width box_height < <(drawn_box "$shot")
+    echo "test-window ($screen): $name ${width}x${height}: drawn area" \
+        "${box_width}x${box_height} at ($left, $top)"
+    # The picture scaled evenly to fit, centred; the drawn area scales with it.
+    local verdict
+    verdict=$(awk -v w="$width" -v h="$height" -v pw=$PICTURE_WIDTH -v ph=$PICTURE_HEIGHT \
+        -v s0="$scale0" -v l0="$left0" -v t0="$top0" -v w0="$width0" -v h0="$height0" \
+        -v l="$left" -v t="$top" -v bw="$box_width" -v bh="$box_height" '
+        function abs(v) { return v < 0 ? -v : v }
+        BEGIN {
+            s = (w / pw < h / ph) ? w / pw : h / ph
+            k = s / s0
+            el = (w - pw * s) / 2 + l0 * k; et = (h - ph * s) / 2 + t0 * k
+            ew = w0 * k; eh = h0 * k
+            shape = (bw / bh) / (w0 / h0)
+            if (abs(shape - 1) > 0.02) { printf "shape changed: %.3f of the first", shape; exit }
+            if (abs(l - el) > 3 || abs(t - et) > 3 || abs(bw - ew) > 3 || abs(bh - eh) > 3) {
+                printf "expected about %.0fx%.0f at (%.0f, %.0f)", ew, eh, el, et; exit
+            }
+            print "ok"
+        }')
+    [ "$verdict" = ok ] || fail "$name ${width}x${height}: drawn area ${box_width}x${box_height}" \
+        "at ($left, $top): $verdict"
+}
+
+if [ "$screen" = 1366x768 ]; then
+    # Both stay on the screen, so the screenshots show all of the window.
+    resized_check wider 1150 500
+    resized_check taller 700 700
+fi
+
+# Quit from the title screen.
+timeout 10 xdotool windowfocus --sync "$wid" || fail "could not focus the game window"
+xdotool key Escape
+for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game did not end after Escape"
+else
+    wait "$game_pid"
+    status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "exit status $status (stderr: $(cat "$work/stderr.txt"))"
+    grep -q 'Error' "$work/brevane.log" 2>/dev/null && fail "the log reports an error"
+fi
+
+[ $failures -eq 0 ] && echo "test-window ($screen): passed (screenshots in $shots)"
+[ $failures -eq 0 ]

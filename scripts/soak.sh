@@ -3,6 +3,8 @@
 # scratch copy of the run folder, under a display, and keeps the game's log
 # when the soak finds a fault. Builds the soak tool first when it is missing.
 # Usage: scripts/soak.sh [maps] [build-dir] [more soak options...]
+# SOAK_ENV, when set, holds VAR=value words for the soak's environment only
+# (not the display's), for example a library to preload.
 #   scripts/soak.sh 1000                 a long run on the normal build
 #   scripts/soak.sh 30 build-asan        a short one on the sanitizer build
 set -uo pipefail
@@ -25,7 +27,9 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/brevane-soak-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cp -r "$build_dir/run/Resources" "$build_dir/run/bv-font.ttf" "$scratch/"
 
-(cd "$scratch" && "$repo/scripts/with-display.sh" "$build_dir/bin/soak" --maps "$maps" "$@")
+# shellcheck disable=SC2086 # SOAK_ENV is a list of words
+(cd "$scratch" && "$repo/scripts/with-display.sh" env ${SOAK_ENV:-} "$build_dir/bin/soak" \
+    --maps "$maps" "$@")
 status=$?
 if [ $status -ne 0 ] && [ -f "$scratch/brevane.log" ]; then
     kept=$(mktemp "${TMPDIR:-/tmp}/brevane-soak-log-XXXXXX")

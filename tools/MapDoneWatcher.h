@@ -68,9 +68,7 @@ public:
     }
 
     // Nothing to show: the watcher is not part of the game.
-    int draw() override {
-        return 0;
-    }
+    int draw() override { return 0; }
 
     // The reports since the last call, oldest first.
     std::vector<Report> takeReports() {

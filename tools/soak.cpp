@@ -105,12 +105,8 @@ struct SoakFault {
 struct Tile {
     int x = 0;
     int y = 0;
-    bool operator==(const Tile& other) const {
-        return x == other.x && y == other.y;
-    }
-    bool operator!=(const Tile& other) const {
-        return !(*this == other);
-    }
+    bool operator==(const Tile& other) const { return x == other.x && y == other.y; }
+    bool operator!=(const Tile& other) const { return !(*this == other); }
 };
 
 Tile tileOf(bv::Vector position) {
@@ -159,15 +155,14 @@ public:
         ++buckets[std::min(bucket, BUCKETS - 1)];
         ++count;
     }
-    long long frames() const {
-        return count;
-    }
+    long long frames() const { return count; }
     // The upper edge of the bucket holding the given fraction of the frames, in ms.
     double percentile(double fraction) const {
         if (count == 0) {
             return 0;
         }
-        const auto wanted = static_cast<long long>(std::ceil(fraction * static_cast<double>(count)));
+        const auto wanted =
+            static_cast<long long>(std::ceil(fraction * static_cast<double>(count)));
         long long seen = 0;
         for (std::size_t i = 0; i < buckets.size(); ++i) {
             seen += buckets[i];
@@ -210,28 +205,18 @@ public:
     // Plays until the wanted number of maps has been played; throws SoakFault.
     void run();
 
-    long long maps() const {
-        return mapsPlayed;
-    }
-    long long deathCount() const {
-        return deaths;
-    }
-    const FrameTimes& times() const {
-        return frameTimes;
-    }
+    long long maps() const { return mapsPlayed; }
+    long long deathCount() const { return deaths; }
+    const FrameTimes& times() const { return frameTimes; }
     // Where the frames' time went, summed over the run.
-    const selftest::FrameTiming& phaseTimes() const {
-        return phaseSums;
-    }
+    const selftest::FrameTiming& phaseTimes() const { return phaseSums; }
     // What the run went through, for the verbose summary.
     std::string tally() const {
         return selftest::text(runs, " runs, ", saves, " high scores saved, ", retries,
                               " generation retries, ", ambushes,
                               " hop keys held into the exit as a bug stepped by");
     }
-    double baselineRss() const {
-        return baseline;
-    }
+    double baselineRss() const { return baseline; }
     // Called after every frame, those of the harness's routines included.
     void frameDone(const selftest::FrameTiming& timing) {
         frameTimes.add(timing.total);
@@ -317,6 +302,9 @@ private:
     void turnTo(Hero* owl, int direction);
     bool hopAlong(MapState& map, Hero* owl, const std::vector<int>& path);
     void holdAlong(MapState& map, Tile from, int direction, int hops);
+    // The intents' moves. Each answers whether it took charge of this turn
+    // (false hands it to the plain walk to seeds and the exit) and sets
+    // `acted` when it pressed a key.
     bool actAmbush(MapState& map, Hero* owl, bool& acted);
     bool actStandInWay(MapState& map, Hero* owl, bool& acted);
     bool actTree(MapState& map, Hero* owl, bool& acted);
@@ -336,7 +324,8 @@ private:
     long long unrankedInARow = 0;
     long long ambushes = 0;
     double baseline = 0;
-    std::string phase = "start";
+    // What the soak was doing, for fault messages.
+    std::string phase = "starting";
     std::deque<MapDoneWatcher::Report> doneReports;
     // Where each bug of the map in play was last seen and the frame it last
     // moved in (-1 before its first move was seen), by id.
@@ -391,8 +380,8 @@ void Soak::afterFrames() {
             std::string listed;
             for (const auto& [index, address] : report.strays) {
                 char text[64];
-                std::snprintf(text, sizeof(text), "%s#%d at %p", listed.empty() ? "" : ", ",
-                              index, address);
+                std::snprintf(text, sizeof(text), "%s#%d at %p", listed.empty() ? "" : ", ", index,
+                              address);
                 listed += text;
             }
             fail(selftest::text("a map-generation-done event lists ", report.strays.size(),
@@ -409,8 +398,8 @@ void Soak::fail(const std::string& what) const {
 }
 
 std::string Soak::where() const {
-    return selftest::text("seed ", options.seed, ", map ", mapsPlayed + 1, " being ", phase,
-                          ", run ", runs, ", frame ", framesRun);
+    return selftest::text("seed ", options.seed, ", run ", runs, ", ", mapsPlayed, " maps played, ",
+                          phase, ", frame ", framesRun);
 }
 
 bool Soak::chance(double probability) {
@@ -429,13 +418,13 @@ void Soak::run() {
     while (mapsPlayed < options.maps) {
         startRun();
         for (;;) {
-            phase = "built";
+            phase = selftest::text("waiting for map ", mapsPlayed + 1, " to be built");
             if (!waitForMap()) {
                 deathScreen();
                 break;
             }
             ++mapsPlayed;
-            phase = "played";
+            phase = selftest::text("playing map ", mapsPlayed);
             const Outcome outcome = playMap();
             if (mapsPlayed == 10 || (options.maps < 10 && mapsPlayed == 1)) {
                 baseline = readMemory().rss;
@@ -449,13 +438,13 @@ void Soak::run() {
             }
         }
     }
-    phase = "finished";
+    phase = "finishing";
 }
 
 // --- screens ----------------------------------------------------------------
 
 void Soak::startRun() {
-    phase = "started from the title screen";
+    phase = "on the title screen";
     ++runs;
     // Done events of a map that a death cut short have no map to go with.
     doneReports.clear();
@@ -535,7 +524,7 @@ void Soak::titleView(Key shortcut, bool byHighlight) {
 }
 
 void Soak::deathScreen() {
-    phase = "ended on the death screen";
+    phase = "on the death screen";
     ++deaths;
     auto* screen = selftest::findNewestAs<GameOver>("GameOver");
     if (screen == nullptr) {
@@ -557,8 +546,7 @@ void Soak::deathScreen() {
     if (screen->getInputDelay() > 0 || !screen->getInitials().empty() ||
         screen->isReturnRequested()) {
         fail(selftest::text("the death screen's delay did not end or keys acted during it: delay ",
-                            screen->getInputDelay(), ", initials \"", screen->getInitials(),
-                            "\""));
+                            screen->getInputDelay(), ", initials \"", screen->getInitials(), "\""));
     }
     if (screen->isAwaitingInitials()) {
         unrankedInARow = 0;
@@ -590,9 +578,9 @@ void Soak::deathScreen() {
         tap(bv::Keyboard::ENTER);
         const std::vector<ScoreEntry> table = loadHighScores();
         const int rank = screen->getRank();
-        if (screen->isAwaitingInitials() || rank < 0 ||
-            rank >= static_cast<int>(table.size()) || table[rank].name != initials ||
-            table[rank].seeds != screen->getSeeds() || table[rank].levels != screen->getMaps()) {
+        if (screen->isAwaitingInitials() || rank < 0 || rank >= static_cast<int>(table.size()) ||
+            table[rank].name != initials || table[rank].seeds != screen->getSeeds() ||
+            table[rank].levels != screen->getMaps()) {
             fail(selftest::text("the run was not saved as ", initials, " at place ", rank,
                                 "; the table holds ", selftest::describeTable(table)));
         }
@@ -671,8 +659,7 @@ bool Soak::waitForMap() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         if (framesRun - start > MAP_WAIT_FRAMES && seconds > MAP_WAIT_SECONDS) {
             fail(selftest::text("the map was not built after ", framesRun - start, " frames and ",
-                                static_cast<int>(seconds), " s; ",
-                                selftest::describeMapBuilder()));
+                                static_cast<int>(seconds), " s; ", selftest::describeMapBuilder()));
         }
     }
 }
@@ -707,11 +694,10 @@ void Soak::checkNewMap(const MapDoneWatcher::Report& report) {
                 ++planSeeds;
                 break;
             case pellun::mapTileIds::OWL:
-                start = tileOf(config.getMapOrigin() +
-                               bv::Vector(static_cast<float>((x + border) *
-                                                             config.getMapObjectWidth()),
-                                          static_cast<float>((y + border) *
-                                                             config.getMapObjectHeight())));
+                start = tileOf(
+                    config.getMapOrigin() +
+                    bv::Vector(static_cast<float>((x + border) * config.getMapObjectWidth()),
+                               static_cast<float>((y + border) * config.getMapObjectHeight())));
                 break;
             default:
                 break;
@@ -726,17 +712,17 @@ void Soak::checkNewMap(const MapDoneWatcher::Report& report) {
         const char* type;
         int expected;
     };
-    const Count counts[] = {{"Tree", trees},      {"Seed", planSeeds},  {"mapExit", 1},
-                            {"mapBuilder", 1},    {"Hero", 1},          {"Ground", 0},
-                            {"TitleScreen", 0},   {"GameOver", 0},      {"SoakWatcher", 1}};
+    const Count counts[] = {{"Tree", trees},    {"Seed", planSeeds}, {"mapExit", 1},
+                            {"mapBuilder", 1},  {"Hero", 1},         {"Ground", 0},
+                            {"TitleScreen", 0}, {"GameOver", 0},     {"SoakWatcher", 1}};
     std::string wrong;
     int expectedTotal = bugs;
     for (const Count& count : counts) {
         const int found = selftest::countOf(count.type);
         expectedTotal += count.expected;
         if (found != count.expected) {
-            wrong += selftest::text(wrong.empty() ? "" : ", ", count.type, " ", found,
-                                    " (planned ", count.expected, ")");
+            wrong += selftest::text(wrong.empty() ? "" : ", ", count.type, " ", found, " (planned ",
+                                    count.expected, ")");
         }
     }
     if (bugs > expectedBugs) {
@@ -981,10 +967,10 @@ bool Soak::hopAlong(MapState& map, Hero* owl, const std::vector<int>& path) {
     while (straight < static_cast<int>(path.size()) && path[straight] == direction) {
         ++straight;
     }
-    const bool intoExit = step(from, direction, straight) == map.exit &&
-                          straight == static_cast<int>(path.size());
-    const double holdChance = intoExit && map.level >= 2 && !map.bugs.empty() ? 0.6
-                                                                               : map.holdChance;
+    const bool intoExit =
+        step(from, direction, straight) == map.exit && straight == static_cast<int>(path.size());
+    const double holdChance =
+        intoExit && map.level >= 2 && !map.bugs.empty() ? 0.6 : map.holdChance;
     if (straight >= 2 && chance(holdChance)) {
         holdAlong(map, from, direction, straight);
         return true;
@@ -1066,8 +1052,8 @@ bool Soak::actAmbush(MapState& map, Hero* owl, bool& acted) {
     const Tile here = tileOf(owl->getPosition());
     if (here != post) {
         bool found = false;
-        const std::vector<int> path =
-            pathTo(map, here, [post](Tile t) { return t == post; }, true, found);
+        const std::vector<int> path = pathTo(
+            map, here, [post](Tile t) { return t == post; }, true, found);
         if (!found) {
             return true;
         }
@@ -1300,7 +1286,9 @@ Outcome Soak::playMap() {
                 const std::vector<Tile>& seeds = map.seeds;
                 path = pathTo(
                     map, here,
-                    [&seeds](Tile t) { return std::find(seeds.begin(), seeds.end(), t) != seeds.end(); },
+                    [&seeds](Tile t) {
+                        return std::find(seeds.begin(), seeds.end(), t) != seeds.end();
+                    },
                     true, found);
             }
             // On the way out, a bug near the exit is worth waiting for.
@@ -1318,7 +1306,8 @@ Outcome Soak::playMap() {
             }
             if (!found) {
                 const Tile exit = map.exit;
-                path = pathTo(map, here, [exit](Tile t) { return t == exit; }, false, found);
+                path = pathTo(
+                    map, here, [exit](Tile t) { return t == exit; }, false, found);
             }
             if (found && !path.empty()) {
                 acted = hopAlong(map, owl, path);
@@ -1332,8 +1321,15 @@ Outcome Soak::playMap() {
     }
     trackingBugs = false;
     if (options.verbose) {
+        // A death in the frame that took the exit leaves a new map building
+        // for an owl that is gone.
+        const auto* screen = selftest::findNewestAs<GameOver>("GameOver");
+        const bool throughExit = screen != nullptr && screen->getMaps() > map.mapsAtStart;
         std::printf("map %lld: %s after %lld frames\n", mapsPlayed,
-                    outcome == Outcome::EXIT ? "exit" : "died", framesRun - start);
+                    outcome == Outcome::EXIT ? "exit"
+                    : throughExit            ? "died in the frame it took the exit"
+                                             : "died",
+                    framesRun - start);
     }
     return outcome;
 }

@@ -104,6 +104,9 @@ int DisplayManager::startUp() {
     windowBackgroundColor = sf::Color::Black;
     backgroundColor = BLACK;
     customWindowBackgroundColor = RGBAToUInt32ColorConverter(0, 0, 0, 255);
+    // The unpacked form too: a custom background from before a restart must
+    // not come back with setBackgroundColor(CUSTOM_COLOR).
+    customWindowBackgroundSfColor = sf::Color::Black;
     applyCamera = true;
 
 #if defined(__linux__)

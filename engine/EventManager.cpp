@@ -19,22 +19,29 @@ int EventManager::startUp() {
     if (isStarted()) {
         return -1;
     }
-    keepers.clear();
+    removeAllKeepers();
     return Manager::startUp();
 }
 
 void EventManager::shutDown() {
-    keepers.clear();
+    removeAllKeepers();
     Manager::shutDown();
+}
+
+void EventManager::removeAllKeepers() {
+    for (const std::shared_ptr<EventRegistrationKeeper>& keeper : keepers) {
+        keeper->clearRegistration();
+    }
+    keepers.clear();
 }
 
 EventRegistrationKeeper* EventManager::getEventRegistrationKeeperForEventType(std::string type) {
     if (!isStarted()) {
         return nullptr;
     }
-    for (EventRegistrationKeeper& keeper : keepers) {
-        if (keeper.hasEventId(type)) {
-            return &keeper;
+    for (const std::shared_ptr<EventRegistrationKeeper>& keeper : keepers) {
+        if (keeper->hasEventId(type)) {
+            return keeper.get();
         }
     }
     return nullptr;
@@ -44,7 +51,7 @@ int EventManager::addEventType(std::string type) {
     if (!isStarted() || getEventRegistrationKeeperForEventType(type) != nullptr) {
         return -1;
     }
-    keepers.emplace_back(std::move(type));
+    keepers.push_back(std::make_shared<EventRegistrationKeeper>(std::move(type)));
     return 0;
 }
 
@@ -53,13 +60,18 @@ int EventManager::removeEventType(std::string type) {
         return -1;
     }
     bool removed = false;
-    // From the back, so the keeper moved into a freed place was already checked.
+    // From the back, so the keeper moved into a freed place was already
+    // checked. Moving the last keeper's pointer, not a copy of the keeper,
+    // keeps a dispatch of that keeper running on the keeper itself.
     for (std::size_t i = keepers.size(); i-- > 0;) {
-        if (!keepers[i].hasEventId(type)) {
+        if (!keepers[i]->hasEventId(type)) {
             continue;
         }
+        // Its registrations end now; a dispatch of it still running reaches
+        // nobody more and holds the keeper until it is over.
+        keepers[i]->clearRegistration();
         if (i != keepers.size() - 1) {
-            keepers[i] = keepers.back();
+            keepers[i] = std::move(keepers.back());
         }
         keepers.pop_back();
         removed = true;
@@ -71,7 +83,7 @@ int EventManager::clearEvents() {
     if (!isStarted()) {
         return -1;
     }
-    keepers.clear();
+    removeAllKeepers();
     return 0;
 }
 
@@ -82,9 +94,8 @@ int EventManager::registerEvent(Object* object, std::string type) {
     }
     EventRegistrationKeeper* keeper = getEventRegistrationKeeperForEventType(type);
     if (keeper == nullptr) {
-        // Appending to a deque keeps every other keeper where it is, so a
-        // dispatch that is running right now is not disturbed.
-        keeper = &keepers.emplace_back(std::move(type));
+        keeper =
+            keepers.emplace_back(std::make_shared<EventRegistrationKeeper>(std::move(type))).get();
     }
     return keeper->registerInterest(object);
 }
@@ -105,8 +116,8 @@ int EventManager::removeObjectFromAll(Object* object) {
         return -1;
     }
     int removedFrom = 0;
-    for (EventRegistrationKeeper& keeper : keepers) {
-        if (keeper.unregisterInterest(object) == 0) {
+    for (const std::shared_ptr<EventRegistrationKeeper>& keeper : keepers) {
+        if (keeper->unregisterInterest(object) == 0) {
             ++removedFrom;
         }
     }
@@ -130,8 +141,8 @@ std::vector<std::string> EventManager::getRegisteredEventTypes() const {
         return types;
     }
     types.reserve(keepers.size());
-    for (const EventRegistrationKeeper& keeper : keepers) {
-        types.push_back(keeper.getEventId());
+    for (const std::shared_ptr<EventRegistrationKeeper>& keeper : keepers) {
+        types.push_back(keeper->getEventId());
     }
     return types;
 }
@@ -149,8 +160,8 @@ ObjectList EventManager::getRegisteredObjectsList() const {
     if (!isStarted()) {
         return all;
     }
-    for (const EventRegistrationKeeper& keeper : keepers) {
-        const ObjectList registered = keeper.getRegisteredObjects();
+    for (const std::shared_ptr<EventRegistrationKeeper>& keeper : keepers) {
+        const ObjectList registered = keeper->getRegisteredObjects();
         for (int i = 0; i < registered.getCount(); ++i) {
             all.insert(registered[i]); // repeats are refused, so each object appears once
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,13 @@
 namespace bv {
 
 // Keeps one registration list per event type and dispatches events to it.
+//
+// Every call may be made from inside an event handler, also while an event of
+// the same type is being dispatched: registering and unregistering objects,
+// removing types, clearing every type, even shutting the manager down. Objects
+// unregistered during a dispatch get no further call of it, objects still
+// registered get the event exactly once, and a type removed during its own
+// dispatch reaches nobody more.
 class EventManager : public Manager {
 public:
     static EventManager& getInstance();
@@ -35,10 +43,13 @@ public:
 
 private:
     EventManager();
-    // A deque never moves its elements when appending at the end, so a
-    // dispatch in progress keeps a valid keeper while handlers register
-    // objects for new event types.
-    std::deque<EventRegistrationKeeper> keepers;
+    // Removes every keeper, as removeEventType does for one.
+    void removeAllKeepers();
+
+    // Each keeper is allocated on its own, so it stays where it is while
+    // others are added or removed, and a running dispatch shares ownership of
+    // its keeper until it ends.
+    std::deque<std::shared_ptr<EventRegistrationKeeper>> keepers;
 };
 
 } // namespace bv

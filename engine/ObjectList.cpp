@@ -59,6 +59,10 @@ bool ObjectList::isEmpty() const {
     return count == 0;
 }
 
+bool ObjectList::contains(const Object* object) const {
+    return members.find(const_cast<Object*>(object)) != members.end();
+}
+
 bool ObjectList::isFull() const {
     return false;
 }

@@ -20,6 +20,9 @@ public:
     void clear();
     int getCount() const;
     bool isEmpty() const;
+    // Whether the object is in the list; never reads the object itself, so it
+    // is safe to ask about a pointer that may already have been deleted.
+    bool contains(const Object* object) const;
     bool isFull() const;
     // Throws std::out_of_range("Invalid index!") outside 0 .. count - 1.
     Object* operator[](int index);

@@ -8,6 +8,7 @@
 #include "engine/DisplayManager.h"
 #include "engine/EventCameraOut.h"
 #include "engine/EventCollision.h"
+#include "engine/EventManager.h"
 #include "engine/EventOut.h"
 #include "engine/Object.h"
 #include "engine/utility.h"
@@ -38,8 +39,7 @@ WorldManager& WorldManager::getInstance() {
 }
 
 WorldManager::WorldManager()
-    : objects(), deletions(), worldBox(Vector(0.0f, 0.0f), WORLD_SIZE, WORLD_SIZE),
-      deletingMarked(false) {
+    : objects(), deletions(), worldBox(Vector(0.0f, 0.0f), WORLD_SIZE, WORLD_SIZE) {
     setType("WorldManager");
 }
 
@@ -75,9 +75,9 @@ int WorldManager::removeObject(Object* object) {
         return -1;
     }
     const int result = objects.remove(object);
-    // An object deleted directly after being marked must not be deleted again
-    // by the next update; during that update's own walk the list stays put.
-    if (result == 0 && !deletingMarked) {
+    // An object destroyed while marked (deleted directly, or by another
+    // object's destructor) must not be deleted again by the update.
+    if (result == 0) {
         deletions.remove(object);
     }
     return result;
@@ -85,6 +85,10 @@ int WorldManager::removeObject(Object* object) {
 
 ObjectList WorldManager::getAllObjects() const {
     return isStarted() ? objects : ObjectList();
+}
+
+bool WorldManager::isInWorld(const Object* object) const {
+    return isStarted() && objects.contains(object);
 }
 
 int WorldManager::AllObjectsCount() const {
@@ -109,20 +113,40 @@ int WorldManager::markForDelete(Object* object) {
     if (!isStarted()) {
         return -1;
     }
-    return deletions.insert(object);
+    const int result = deletions.insert(object);
+    if (result == 0) {
+        // A removed object takes no further part in events: an enemy of a
+        // level that is going away must not step onto the player, nor a
+        // generator that is being removed go on building.
+        EventManager::getInstance().removeObjectFromAll(object);
+    }
+    return result;
+}
+
+void WorldManager::deleteMarkedObjects() {
+    // Deleted in the order they were marked. A destructor may delete other
+    // marked objects (they leave `deletions` as they go) or mark more (they
+    // join it, and the next round deletes them), so each round walks a copy
+    // and deletes only what is still marked.
+    std::vector<Object*> round;
+    while (!deletions.isEmpty()) {
+        round.clear();
+        for (int i = 0; i < deletions.getCount(); ++i) {
+            round.push_back(deletions[i]);
+        }
+        for (Object* object : round) {
+            if (deletions.remove(object) == 0) {
+                delete object;
+            }
+        }
+    }
 }
 
 void WorldManager::update() {
     if (!isStarted()) {
         return;
     }
-    // Destructors may mark further objects; re-reading the count deletes them too.
-    deletingMarked = true;
-    for (int i = 0; i < deletions.getCount(); ++i) {
-        delete deletions[i];
-    }
-    deletingMarked = false;
-    deletions.clear();
+    deleteMarkedObjects();
 
     for (int i = 0; i < objects.getCount(); ++i) {
         Object* object = objects[i];

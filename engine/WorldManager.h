@@ -23,10 +23,19 @@ public:
     int insertObject(Object* object);
     int removeObject(Object* object);
     ObjectList getAllObjects() const;
+    // Whether the object is in the world; the pointer is only compared, never
+    // followed, so a deleted object simply answers false. False when stopped.
+    bool isInWorld(const Object* object) const;
     int AllObjectsCount() const;
     ObjectList objectsOfType(std::string type);
     int objectsOfTypeCount(std::string type) const;
+    // Marks the object for deletion at the start of the next update. From now
+    // on it is out of play: it gets no more events through the event manager
+    // (it is still drawn and can still be met by moving objects until it is
+    // deleted). 0, or -1 for null or an object already marked.
     int markForDelete(Object* object);
+    // Deletes the marked objects, each exactly once whatever their destructors
+    // delete or mark, then moves every object that has a velocity.
     void update();
     int moveObject(Object* object, Vector where);
     ObjectList getCollisions(const Object* object, Vector where);
@@ -38,15 +47,16 @@ public:
 
 private:
     WorldManager();
+    void deleteMarkedObjects();
     // Hands collision events to every candidate; false once the move is blocked.
     bool handOutCollisions(Object* mover, const ObjectList& candidates, Vector at);
     void sendOutEvents(Object* mover, Vector where);
 
     ObjectList objects;
+    // Objects marked and not yet destroyed: an object destroyed by any means
+    // leaves this list with its removal from the world.
     ObjectList deletions;
     Box worldBox;
-    // True while update() deletes the marked objects, whose list must then stay put.
-    bool deletingMarked;
 };
 
 } // namespace bv

@@ -238,6 +238,9 @@ void Hero::die() {
     playSound("death");
     const double seconds = static_cast<double>(runClock.split()) / 1000000.0;
     new GameOver(moves, seedsCollected, mapsCompleted, seconds);
+    // The run is over: a map still being made for it must not be built under
+    // the death screen, and its builder must not outlive this owl.
+    stopMapBuilding();
     bv::WorldManager::getInstance().markForDelete(this);
 }
 

@@ -215,3 +215,7 @@ int startNewMap(bv::Object* owl) {
 void clearMap() {
     removeMap();
 }
+
+void stopMapBuilding() {
+    removeObjectsOfType("mapBuilder");
+}

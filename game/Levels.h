@@ -17,3 +17,7 @@ int spawnEnemies(int count, int moveInterval, bv::Object* owl);
 int startNewMap(bv::Object* owl);
 // Removes the current map, builder included, without starting another.
 void clearMap();
+// Ends the making of a map still in progress: its builder takes no further
+// step and leaves at the next world update. What it built so far stays until
+// the map is cleared.
+void stopMapBuilding();

@@ -1,5 +1,7 @@
 #include "mapgen/MapBuildStateObject.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <utility>
 
@@ -134,7 +136,11 @@ int MapBuildStateObject::deleteAllMapObjects() {
     bv::WorldManager& world = bv::WorldManager::getInstance();
     const int count = mapObjects.getCount();
     for (int i = 0; i < count; ++i) {
-        world.markForDelete(mapObjects[i]);
+        // Game code may already have removed some; marking a deleted object
+        // would have the world delete it a second time.
+        if (world.isInWorld(mapObjects[i])) {
+            world.markForDelete(mapObjects[i]);
+        }
     }
     // The world deletes them at its next update; keeping the pointers would
     // only leave the list naming objects that no longer exist.
@@ -161,8 +167,9 @@ int MapBuildStateObject::advanceCursor() {
 }
 
 bool MapBuildStateObject::isCurrentPosBorder() const {
-    return currentX < borderThickness || currentX >= borderThickness + mapWidth ||
-           currentY < borderThickness || currentY >= borderThickness + mapHeight;
+    const long long border = borderThickness;
+    return currentX < border || currentX >= border + mapWidth || currentY < border ||
+           currentY >= border + mapHeight;
 }
 
 mapTileIds::mapTileId MapBuildStateObject::getValueAtCurrentPosition() const {
@@ -188,8 +195,14 @@ mapTileIds::mapTileId MapBuildStateObject::getValueAtCurrentPosition() const {
 }
 
 void MapBuildStateObject::updateFullWorldSize() {
-    fullWorldWidth = mapWidth + 2 * borderThickness;
-    fullWorldHeight = mapHeight + 2 * borderThickness;
+    // The hand-over check bounds the sizes it passes on, but the setters take
+    // any int: work wide and saturate instead of overflowing.
+    const auto withBorder = [this](int extent) {
+        const long long full = static_cast<long long>(extent) + 2LL * borderThickness;
+        return static_cast<int>(std::clamp<long long>(full, INT_MIN, INT_MAX));
+    };
+    fullWorldWidth = withBorder(mapWidth);
+    fullWorldHeight = withBorder(mapHeight);
 }
 
 } // namespace pellun

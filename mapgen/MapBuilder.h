@@ -164,6 +164,14 @@ private:
     // Sends the failure report of the current attempt: the debug store's
     // messages, detail first.
     void sendErrorEvent();
+    // The builder does not own its player, and the game may remove it at any
+    // time: true while the player given to startGenerateMap (or to the
+    // hand-over check) is still in the world: the same object, not another
+    // one made at its address.
+    bool playerStillInWorld() const;
+    // Ends the attempt for good when the player has gone: the worker is asked
+    // to stop, what was built so far is removed, and no done event is sent.
+    void abandonAttempt();
 
     // Grid coordinates travel as vectors of whole numbers; an index is the
     // coordinate truncated toward zero, clamped so a wild value cannot overflow.
@@ -188,13 +196,17 @@ private:
     // For the long searches inside one stage, which the pipeline's timer tests
     // between stages cannot cut short on a large plan: true when the attempt
     // must end now. A spent time limit reports `timeoutMessage`; a stop
-    // request ends the attempt quietly. A builder with no limit set (outside
-    // an attempt) only answers stop requests.
+    // request ends the attempt quietly. Outside a running attempt only stop
+    // requests count.
     bool attemptOverdue(const std::string& timeoutMessage);
 
     void seedEngineFromConfig();
     void shuffleCoordinates(CoordinateList& list);
 
+    // The pipeline itself; generateMap wraps it in the attempt's bookkeeping.
+    // On success it leaves the plan in mapPlan and the WAITING_FOR_THREAD_EXIT
+    // stage, on failure the MAP_GENERATION_ERROR stage.
+    void planMap();
     // Pipeline pieces: each ends the attempt itself when it fails.
     bool passesParameterChecks();
     bool timerTestFails(int number);
@@ -213,6 +225,8 @@ private:
     int timeout;
     bv::Clock timer;
     bv::Object* player;
+    unsigned long long playerId;
+    bool abandoned;
     MapPlan mapPlan;
     std::mutex dataMutex;
     std::mutex modeMutex;
@@ -230,6 +244,8 @@ private:
     MapGenConfig savedConfig;
     int retryCount;
     std::atomic<bool> stopRequested;
+    // True while generateMap runs: the time limit applies only then.
+    std::atomic<bool> attemptRunning;
 };
 
 } // namespace pellun

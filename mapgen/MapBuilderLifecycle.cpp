@@ -29,16 +29,35 @@ using GenerationStages::GenerationStage;
 // are retried, and only this often in a builder's life.
 constexpr int MAX_RETRIES = 5;
 
+// The most tiles a built map may cover, its border included: four times the
+// largest plan the generator makes. Every border tile becomes a tree, so an
+// unbounded border would ask for millions of objects (and overflow the
+// size arithmetic long before that).
+constexpr long long MAX_BUILT_TILES = 4000000;
+
 std::string str(long long value) {
     return std::to_string(value);
+}
+
+// Game code may have removed some of the built objects before the map was
+// announced; the done event lists only those that still exist.
+bv::ObjectList objectsStillInWorld(const bv::ObjectList& objects) {
+    const bv::WorldManager& world = bv::WorldManager::getInstance();
+    bv::ObjectList alive;
+    for (int i = 0; i < objects.getCount(); ++i) {
+        if (world.isInWorld(objects[i])) {
+            alive.insert(objects[i]);
+        }
+    }
+    return alive;
 }
 
 } // namespace
 
 MapBuilder::MapBuilder()
-    : genTime(0), buildTime(0), timeout(0), player(nullptr), deleteMode(false),
-      currentMode(GenerationStages::READY), baseFunctionExit(false), errorEventSent(false),
-      retryCount(0), stopRequested(false) {
+    : genTime(0), buildTime(0), timeout(0), player(nullptr), playerId(0), abandoned(false),
+      deleteMode(false), currentMode(GenerationStages::READY), baseFunctionExit(false),
+      errorEventSent(false), retryCount(0), stopRequested(false), attemptRunning(false) {
     // std::mt19937's default construction already seeds with 5489, and the
     // timer starts running when it is constructed.
     setCameraAffected(false);
@@ -77,7 +96,7 @@ int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
             "%s", "startGenerateMap: error, no owl given; map not started");
         return -1;
     }
-    if (getDeleteMode()) {
+    if (getDeleteMode() || abandoned) {
         return -1;
     }
     const GenerationStage stage = getCurrentMode();
@@ -99,6 +118,7 @@ int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
     savedConfig = std::move(newConfig);
     errorEventSent = false;
     player = owl;
+    playerId = owl->getId();
     buildState.reset();
 
     try {
@@ -127,12 +147,36 @@ void MapBuilder::sendErrorEvent() {
     bv::GameManager::getInstance().onEvent(&report);
 }
 
+bool MapBuilder::playerStillInWorld() const {
+    // The pointer is only followed once the world vouches for it.
+    return player != nullptr && bv::WorldManager::getInstance().isInWorld(player) &&
+           player->getId() == playerId;
+}
+
+void MapBuilder::abandonAttempt() {
+    bv::LogManager::getInstance().writeLog(
+        "%s", "map building abandoned: the player it was building for has left the world");
+    abandoned = true;
+    requestStop();
+    buildState.deleteAllMapObjects();
+    buildState.setPlayer(nullptr);
+    player = nullptr;
+    setVisible(false);
+}
+
 int MapBuilder::eventHandler(const bv::Event* event) {
-    if (event == nullptr || event->getType() != bv::STEP_EVENT) {
+    if (event == nullptr || event->getType() != bv::STEP_EVENT || abandoned) {
         return 0;
     }
     // One action per step. In delete mode the stage reads as 0: nothing.
     const GenerationStage stage = getCurrentMode();
+    const bool attemptUnderWay = stage != GenerationStages::READY &&
+                                 stage != GenerationStages::DONE &&
+                                 stage != GenerationStages::STAGE_ERROR_DONE;
+    if (attemptUnderWay && player != nullptr && !playerStillInWorld()) {
+        abandonAttempt();
+        return 1;
+    }
     switch (stage) {
     case GenerationStages::DONE:
     case GenerationStages::READY:
@@ -192,7 +236,8 @@ int MapBuilder::eventHandler(const bv::Event* event) {
         setCurrentMode(GenerationStages::SENDING_EVENT);
         break;
     case GenerationStages::SENDING_EVENT: {
-        const EventMapGenDone done(buildState.getCurrentMapObjects(), getGenTime(), getBuildTime());
+        const EventMapGenDone done(objectsStillInWorld(buildState.getCurrentMapObjects()),
+                                   getGenTime(), getBuildTime());
         bv::GameManager::getInstance().onEvent(&done);
         setCurrentMode(GenerationStages::DONE);
         setVisible(false);
@@ -352,6 +397,16 @@ int MapBuilder::configureMapBuilding(MapGenConfig buildConfig, MapPlan plan,
                           " at map x: " + str(x) + " configured height: " + str(height) + "!");
         }
     }
+    // Wide arithmetic: width, height and border may each be as large as an
+    // int, and each side is bounded before the two are multiplied.
+    const long long fullWidth = static_cast<long long>(width) + 2LL * border;
+    const long long fullHeight = static_cast<long long>(height) + 2LL * border;
+    if (fullWidth > MAX_BUILT_TILES || fullHeight > MAX_BUILT_TILES ||
+        fullWidth * fullHeight > MAX_BUILT_TILES) {
+        return refuse("buildMap: error 10 map too large with its border! border thickness: " +
+                      str(border) + " built size: " + str(fullWidth) + " x " + str(fullHeight) +
+                      " tiles, most tiles: " + str(MAX_BUILT_TILES) + "!");
+    }
 
     buildState.reset();
     buildState.setAltitude(altitude);
@@ -363,6 +418,9 @@ int MapBuilder::configureMapBuilding(MapGenConfig buildConfig, MapPlan plan,
     buildState.setMapWidth(width);
     buildState.setObjectSpawnPerFrame(perFrame);
     buildState.setPlayer(buildPlayer);
+    // The build places this player and announces it with the map.
+    player = buildPlayer;
+    playerId = buildPlayer != nullptr ? buildPlayer->getId() : 0;
     buildState.setTileHeight(tileHeight);
     buildState.setTileWidth(tileWidth);
     return 0;

@@ -66,7 +66,6 @@ void MapBuilder::failGeneration(const std::string& message) {
         queueMessage(message);
     }
     setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);
-    setBaseFunctionExit(true);
 }
 
 bool MapBuilder::timerTestFails(int number) {
@@ -312,6 +311,16 @@ void MapBuilder::logDebugPlan(const MapPlan& plan) {
 }
 
 void MapBuilder::generateMap() {
+    // The time limit belongs to this attempt alone: the searches watch it only
+    // while it runs, so one made later, outside any attempt, cannot run out
+    // of a limit that ended with an earlier attempt.
+    attemptRunning.store(true);
+    planMap();
+    attemptRunning.store(false);
+    setBaseFunctionExit(true);
+}
+
+void MapBuilder::planMap() {
     using namespace mapTileIds;
     auto draw = [this](int min, int max) { return getRandom(min, max); };
 
@@ -514,7 +523,6 @@ void MapBuilder::generateMap() {
     }
     setGenTime(getTimerTime());
     setCurrentMode(GenerationStages::WAITING_FOR_THREAD_EXIT);
-    setBaseFunctionExit(true);
 }
 
 } // namespace pellun

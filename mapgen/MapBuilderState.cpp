@@ -170,7 +170,7 @@ bool MapBuilder::attemptOverdue(const std::string& timeoutMessage) {
         setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);
         return true;
     }
-    if (getTimeout() > 0 && checkTimer()) {
+    if (attemptRunning.load() && getTimeout() > 0 && checkTimer()) {
         reportFailure(timeoutMessage);
         return true;
     }

@@ -2,6 +2,7 @@
 // the check refuses, where every object of the full world lands, and how the
 // tile budget spreads the walk over frames.
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -106,6 +107,26 @@ TEST_F(HandOver, RefusesBadParametersAndPlansWithOneMessageEach) {
              return plan;
          }(),
          "buildMap: error 9 invalid map y size of: 4 at map x: 4", true},
+        // Every border tile becomes a tree: a border this thick would ask for
+        // hundreds of millions of them, and one as thick as an int holds
+        // would overflow the size arithmetic.
+        {"border 10,000", [](MapGenConfig& c) { c.setMapBorderThickness(10000); }, good,
+         "buildMap: error 10 map too large with its border! border thickness: 10000 built size: "
+         "20004 x 20003 tiles, most tiles: 4000000!",
+         false},
+        {"border as large as an int",
+         [](MapGenConfig& c) { c.setMapBorderThickness(std::numeric_limits<int>::max()); }, good,
+         "buildMap: error 10 map too large with its border! border thickness: 2147483647", true},
+        {"a border one tile too thick for a large plan",
+         [](MapGenConfig& c) {
+             c.setMapWidth(3996);
+             c.setMapHeight(996);
+             c.setMapBorderThickness(3); // 2 would make exactly the most tiles
+         },
+         openPlan(3996, 996),
+         "buildMap: error 10 map too large with its border! border thickness: 3 built size: 4002 "
+         "x 1002 tiles, most tiles: 4000000!",
+         false},
     };
     for (const HandOverCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -315,6 +315,57 @@ TEST_F(Lifecycle, RemovingABuilderMidGenerationDoesNotWaitOutTheAttempt) {
     EXPECT_TRUE(listener->reports.empty());
 }
 
+// The builder does not own the player it places: the game may remove it at
+// any time, and the builder must never use it after that.
+TEST_F(Lifecycle, APlayerLeavingTheWorldMidBuildEndsTheAttemptAndRemovesWhatWasBuilt) {
+    bv::Object* owl = makeOwl();
+    auto* builder = new MapBuilder();
+    MapGenConfig config = makeMapConfig();
+    config.setObjectsConstructedPerFrame(200); // a build over several frames
+    ASSERT_EQ(builder->startGenerateMap(config, owl), 0);
+    ASSERT_TRUE(waitForWorker(builder));
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    ASSERT_EQ(builder->getCurrentMode(), Stage::BUILDING_MAP);
+    ASSERT_GT(world().objectsOfTypeCount("Tree"), 0);
+
+    world().markForDelete(owl);
+    for (int i = 0; i < 30; ++i) {
+        frame();
+    }
+    EXPECT_TRUE(listener->reports.empty()) << "a map was announced for a player that is gone";
+    EXPECT_EQ(world().objectsOfTypeCount("Tree") + world().objectsOfTypeCount("Seed") +
+                  world().objectsOfTypeCount("mapExit"),
+              0);
+    EXPECT_EQ(occurrences(log(), "map building abandoned"), 1);
+    EXPECT_FALSE(builder->getVisible());
+    EXPECT_EQ(builder->startGenerateMap(makeMapConfig(), makeOwl()), -1)
+        << "an abandoned builder takes no new attempt";
+}
+
+TEST_F(Lifecycle, TheDoneEventListsOnlyObjectsStillInTheWorld) {
+    bv::Object* owl = makeOwl();
+    auto* builder = new MapBuilder();
+    ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);
+    ASSERT_TRUE(waitForWorker(builder));
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    ASSERT_EQ(builder->getCurrentMode(), Stage::MAP_BUILDING_DONE);
+    const bv::Object* removed = world().objectsOfType("Tree")[0];
+    world().markForDelete(const_cast<bv::Object*>(removed));
+    world().update();
+    ASSERT_TRUE(runUntilReports(1));
+    const DoneReport& done = listener->reports[0];
+    EXPECT_FALSE(done.error);
+    for (const bv::Object* object : done.objects) {
+        EXPECT_TRUE(world().isInWorld(object));
+    }
+    EXPECT_EQ(static_cast<int>(done.objects.size()),
+              world().objectsOfTypeCount("Tree") + world().objectsOfTypeCount("Seed") + 1 + 1);
+}
+
 // Refuses to create the worker thread, as a system out of threads would,
 // the first `refusals` times.
 class RefusingBuilder : public MapBuilder {

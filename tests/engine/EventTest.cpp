@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/Event.h"
 #include "engine/EventCollision.h"
+#include "engine/EventKeyboard.h"
 #include "engine/EventManager.h"
 #include "engine/EventOut.h"
 #include "engine/EventRegistrationKeeper.h"
@@ -218,6 +222,190 @@ TEST_F(EventManagerTest, RestartForgetsEveryRegistration) {
     const bv::EventStep step;
     EXPECT_EQ(events.sendEvent(&step), -1);
     EXPECT_TRUE(probe->received.empty());
+}
+
+// What the second of four "tick" listeners does to the registrations while a
+// tick is dispatched, and who must hear that tick: each listener still
+// registered exactly once, nobody unregistered before its turn, and never the
+// listener of another type.
+struct Meddling {
+    const char* what;
+    std::function<void(EventManager&, std::vector<Probe*>&)> act;
+    std::vector<int> hearers; // indices into the listeners, in the order heard
+};
+
+void PrintTo(const Meddling& meddling, std::ostream* out) {
+    *out << meddling.what;
+}
+
+class MeddlingDuringDispatch : public WorldTest, public ::testing::WithParamInterface<Meddling> {};
+
+TEST_P(MeddlingDuringDispatch, EveryListenerStillRegisteredHearsTheEventOnce) {
+    std::vector<Sighting> journal;
+    std::vector<Probe*> listeners;
+    for (int i = 0; i < 4; ++i) {
+        listeners.push_back(new Probe(&journal));
+        ASSERT_EQ(events.registerEvent(listeners.back(), "tick"), 0);
+    }
+    // The last keeper: the one that used to be copied over a removed type.
+    Probe* otherType = new Probe(&journal);
+    ASSERT_EQ(events.registerEvent(otherType, "tock"), 0);
+    bool meddled = false;
+    listeners[1]->onEvent = [&](const bv::Event*) {
+        if (!meddled) {
+            meddled = true;
+            GetParam().act(events, listeners);
+        }
+    };
+
+    bv::Event tick;
+    tick.setType("tick");
+    events.sendEvent(&tick);
+
+    std::vector<const bv::Object*> expected;
+    for (int index : GetParam().hearers) {
+        expected.push_back(listeners[static_cast<std::size_t>(index)]);
+    }
+    std::vector<const bv::Object*> heard;
+    for (const Sighting& seen : journal) {
+        heard.push_back(seen.receiver);
+    }
+    EXPECT_EQ(heard, expected) << GetParam().what;
+    EXPECT_TRUE(otherType->received.empty()) << GetParam().what;
+    // Nothing is left half-changed: a second tick reaches exactly who is
+    // registered now.
+    journal.clear();
+    events.sendEvent(&tick);
+    const bv::EventRegistrationKeeper* keeper =
+        events.getEventRegistrationKeeperForEventType("tick");
+    EXPECT_EQ(static_cast<int>(journal.size()),
+              keeper == nullptr ? 0 : keeper->getRegistrationCount())
+        << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispatch, MeddlingDuringDispatch,
+                         ::testing::Values(
+                             Meddling{"unregisters itself",
+                                      [](EventManager& e, std::vector<Probe*>& l) {
+                                          e.unregisterEvent(l[1], "tick");
+                                      },
+                                      {0, 1, 2, 3}},
+                             Meddling{"unregisters one that was already called",
+                                      [](EventManager& e, std::vector<Probe*>& l) {
+                                          e.unregisterEvent(l[0], "tick");
+                                      },
+                                      {0, 1, 2, 3}},
+                             Meddling{"unregisters the next one",
+                                      [](EventManager& e, std::vector<Probe*>& l) {
+                                          e.unregisterEvent(l[2], "tick");
+                                      },
+                                      {0, 1, 3}},
+                             Meddling{"deletes the next one",
+                                      [](EventManager&, std::vector<Probe*>& l) { delete l[2]; },
+                                      {0, 1, 3}},
+                             Meddling{"takes the next one out of every type",
+                                      [](EventManager& e, std::vector<Probe*>& l) {
+                                          e.removeObjectFromAll(l[2]);
+                                      },
+                                      {0, 1, 3}},
+                             Meddling{"unregisters and registers the last one again",
+                                      [](EventManager& e, std::vector<Probe*>& l) {
+                                          e.unregisterEvent(l[3], "tick");
+                                          e.registerEvent(l[3], "tick");
+                                      },
+                                      {0, 1, 2, 3}},
+                             Meddling{"removes the type being dispatched",
+                                      [](EventManager& e, std::vector<Probe*>&) {
+                                          e.removeEventType("tick");
+                                      },
+                                      {0, 1}},
+                             Meddling{"clears every type",
+                                      [](EventManager& e, std::vector<Probe*>&) {
+                                          e.clearEvents();
+                                      },
+                                      {0, 1}},
+                             Meddling{"shuts the event manager down",
+                                      [](EventManager& e, std::vector<Probe*>&) {
+                                          e.shutDown();
+                                          e.startUp();
+                                      },
+                                      {0, 1}},
+                             Meddling{"registers a newcomer",
+                                      [](EventManager& e, std::vector<Probe*>& l) {
+                                          l.push_back(new Probe(l[0]->journal));
+                                          e.registerEvent(l.back(), "tick");
+                                      },
+                                      {0, 1, 2, 3, 4}},
+                             Meddling{"sends the same event again, unregistering the last one",
+                                      [](EventManager& e, std::vector<Probe*>& l) {
+                                          bv::Event again;
+                                          again.setType("tick");
+                                          e.sendEvent(&again);
+                                          e.unregisterEvent(l[3], "tick");
+                                      },
+                                      {0, 1, 0, 1, 2, 3, 2}}),
+                         [](const ::testing::TestParamInfo<Meddling>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+// A listener that stops the whole engine from its handler and, as it must,
+// touches nothing of itself afterwards: the world deleted it.
+class EngineStopper : public bv::Object {
+public:
+    explicit EngineStopper(int* calls) : calls(calls) {}
+    int eventHandler(const bv::Event*) override {
+        ++*calls;
+        bv::GameManager::getInstance().shutDown();
+        return 1;
+    }
+    int* calls;
+};
+
+TEST_F(EventManagerTest, ShuttingTheGameDownFromAHandlerEndsTheDispatch) {
+    std::vector<Sighting> journal;
+    Probe* before = new Probe(&journal);
+    int stopperCalls = 0;
+    auto* stopper = new EngineStopper(&stopperCalls);
+    bool afterDestroyed = false;
+    Probe* after = new Probe(&journal);
+    after->destroyed = &afterDestroyed;
+    for (bv::Object* listener :
+         {static_cast<bv::Object*>(before), static_cast<bv::Object*>(stopper),
+          static_cast<bv::Object*>(after)}) {
+        ASSERT_EQ(events.registerEvent(listener, bv::STEP_EVENT), 0);
+    }
+    const bv::EventStep step(1);
+    events.sendEvent(&step);
+    EXPECT_EQ(stopperCalls, 1);
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].receiver, before);
+    EXPECT_TRUE(afterDestroyed) << "the world's shut-down deleted every object";
+    EXPECT_FALSE(events.isStarted());
+    EXPECT_FALSE(world.isStarted());
+    ASSERT_EQ(world.startUp(), 0); // as the fixture expects to find it
+    ASSERT_EQ(events.startUp(), 0);
+}
+
+TEST_F(EventManagerTest, AMarkedObjectHearsNoMoreEvents) {
+    std::vector<Sighting> journal;
+    Probe* marker = new Probe(&journal);
+    Probe* marked = new Probe(&journal);
+    ASSERT_EQ(events.registerEvent(marker, bv::STEP_EVENT), 0);
+    ASSERT_EQ(events.registerEvent(marked, bv::STEP_EVENT), 0);
+    ASSERT_EQ(events.registerEvent(marked, bv::KEYBOARD_EVENT), 0);
+    marker->onEvent = [&](const bv::Event*) { world.markForDelete(marked); };
+    const bv::EventStep step(1);
+    EXPECT_EQ(events.sendEvent(&step), 1) << "marked by an earlier listener of the same step";
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].receiver, marker);
+    EXPECT_FALSE(events.getRegisteredObjectsList().contains(marked));
+    EXPECT_TRUE(world.isInWorld(marked)) << "deleted only at the next update";
+    world.update();
+    EXPECT_FALSE(world.isInWorld(marked));
 }
 
 TEST(EventManagerStopped, AnswersWithItsSentinels) {

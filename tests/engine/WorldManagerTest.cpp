@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Box.h"
@@ -211,6 +213,53 @@ TEST_F(WorldManagerTest, MarkedObjectsAreDeletedOnceAtTheNextUpdate) {
     delete early;
     world.update();
     EXPECT_EQ(world.AllObjectsCount(), 0);
+}
+
+// An object whose destructor deletes or marks another one, as a container of
+// objects might; each destruction is counted by name.
+class Chained : public bv::Object {
+public:
+    Chained(std::string name, std::map<std::string, int>& destructions)
+        : name(std::move(name)), destructions(destructions) {}
+    ~Chained() override {
+        ++destructions[name];
+        if (deletes != nullptr) {
+            delete deletes;
+        }
+        if (marks != nullptr) {
+            bv::WorldManager::getInstance().markForDelete(marks);
+        }
+    }
+    std::string name;
+    std::map<std::string, int>& destructions;
+    bv::Object* deletes = nullptr;
+    bv::Object* marks = nullptr;
+};
+
+TEST_F(WorldManagerTest, EveryMarkedObjectIsDestroyedExactlyOnceWhateverDestructorsDo) {
+    std::map<std::string, int> destructions;
+    auto* first = new Chained("first", destructions);
+    auto* second = new Chained("second", destructions);
+    auto* third = new Chained("third", destructions);
+    auto* fourth = new Chained("fourth", destructions);
+    auto* unmarked = new Chained("unmarked", destructions);
+    // The first destructor deletes a later marked object, the third an
+    // earlier one (already gone by then, so it deletes an unmarked one
+    // instead) and marks another during the update.
+    first->deletes = third;
+    third->deletes = unmarked;
+    third->marks = fourth;
+    for (bv::Object* object : {static_cast<bv::Object*>(first), static_cast<bv::Object*>(second),
+                               static_cast<bv::Object*>(third)}) {
+        ASSERT_EQ(world.markForDelete(object), 0);
+    }
+    world.update();
+    EXPECT_EQ(destructions,
+              (std::map<std::string, int>{
+                  {"first", 1}, {"second", 1}, {"third", 1}, {"fourth", 1}, {"unmarked", 1}}));
+    EXPECT_EQ(world.AllObjectsCount(), 0);
+    world.update();
+    EXPECT_EQ(destructions.size(), 5u);
 }
 
 TEST_F(WorldManagerTest, StepMarksVanishBeforeDrawingCollisionMarksAfter) {

@@ -17,6 +17,8 @@
 #include "game/Seed.h"
 #include "game/Tree.h"
 #include "mapgen/EventMapGenDone.h"
+#include "mapgen/GenerationStages.h"
+#include "mapgen/MapBuilder.h"
 #include "tests/game/GameWorld.h"
 
 namespace {
@@ -44,6 +46,23 @@ protected:
     }
 
     int hops(const Hero* owl) const { return owl->getMoves() - movesBefore; }
+
+    // Runs frames, giving the builder's worker time, until the newest builder
+    // has announced its map; false when none did within a generous deadline.
+    bool frameUntilMapBuilt() {
+        for (int i = 0; i < 2000; ++i) {
+            auto* builder = newest<pellun::MapBuilder>("mapBuilder");
+            if (builder == nullptr) {
+                return false;
+            }
+            if (builder->getCurrentMode() == pellun::GenerationStages::DONE) {
+                return true;
+            }
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
 
     template <typename T> static T* placed(Vector position) {
         T* object = new T();
@@ -247,6 +266,59 @@ TEST_F(HeroTest, TheExitStartsOneNewMapAndStopsAHeldHop) {
             EXPECT_NE(left[i]->getId(), id) << left[i]->getType() << " of the old map is left";
         }
     }
+}
+
+// The held hop key's repeat comes from the owl's step handler. When it lands
+// on the exit, the bugs of the map being left must not act later in that same
+// step: a bug stepping onto the owl there would kill it while its next map is
+// being made.
+TEST_F(HeroTest, AHeldHopIntoTheExitLeavesTheOldBugsNoStepOntoTheOwl) {
+    Hero* owl = owlAt(Vector(10, 15));
+    placed<pellun::MapExit>(Vector(14, 15));
+    // Walled in but for the exit's tile; its first step comes on step 7, the
+    // step of the held key's first repeat, and after the owl's.
+    auto* bug = placed<pellun::Enemy>(Vector(16, 15));
+    bug->setMoveInterval(7);
+    for (const Vector wall : {Vector(18, 15), Vector(16, 14), Vector(16, 16)}) {
+        placed<pellun::Tree>(wall);
+    }
+    press(Key::W); // hops to (12, 15) and stays down
+    frames(5);
+    ASSERT_TRUE(owl->getPosition() == Vector(12, 15));
+    ASSERT_EQ(owl->getMapsCompleted(), 0);
+
+    beginFrame(); // the repeat hop takes the exit
+    EXPECT_EQ(owl->getMapsCompleted(), 1);
+    EXPECT_FALSE(owl->isDead()) << "a bug of the old map stepped onto the owl";
+    EXPECT_TRUE(bug->getPosition() == Vector(16, 15));
+    endFrame();
+
+    ASSERT_TRUE(frameUntilMapBuilt());
+    EXPECT_FALSE(owl->isDead());
+    EXPECT_EQ(count("GameOver"), 0);
+    EXPECT_GT(count("Tree"), 0);
+    EXPECT_TRUE(bv::WorldManager::getInstance().getCollisions(owl, owl->getPosition()).isEmpty())
+        << "the owl stands on its start tile of the new map";
+}
+
+// A death while the next map is being made ends the making: the builder goes
+// with the owl, and no forest is built under the death screen.
+TEST_F(HeroTest, DyingWhileTheNextMapIsMadeStopsTheMaking) {
+    Hero* owl = owlAt(Vector(10, 15));
+    placed<pellun::MapExit>(Vector(12, 15));
+    tap(Key::W);
+    ASSERT_EQ(count("mapBuilder"), 1);
+    beginFrame();
+    owl->die();
+    endFrame();
+    EXPECT_EQ(count("Hero"), 0);
+    EXPECT_EQ(count("mapBuilder"), 0) << "the builder outlived its owl";
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(count("Tree"), 0) << "a map was built under the death screen";
+    EXPECT_EQ(count("GameOver"), 1);
 }
 
 TEST_F(HeroTest, FlyingIntoATreeKillsTheOwlOnce) {

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -336,6 +338,29 @@ TEST_F(MapGenPlacementTest, OwlNeedsAnOpenTile) {
     EXPECT_EQ(builder.placeOwl(none, OPEN, OWL), -1);
     EXPECT_EQ(messages(), (std::vector<std::string>{"placeExit: error 0 empty map!",
                                                     "placeOwl: error 0 empty map!"}));
+}
+
+// The time limit belongs to an attempt: once it has ended, searches made on
+// the same builder run to their end however long ago it started.
+TEST_F(MapGenPlacementTest, AFinishedAttemptsTimeLimitDoesNotReachLaterSearches) {
+    pellun::MapGenConfig config = gameConfigWithSeed(8);
+    config.setTimeoutSeconds(1);
+    ASSERT_EQ(builder.prepareGeneration(config), 0);
+    builder.generateMap();
+    ASSERT_EQ(builder.getCurrentMode(), pellun::GenerationStages::WAITING_FOR_THREAD_EXIT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    clearFailure();
+
+    MapPlan row = planFromRows({"........"});
+    EXPECT_EQ(builder.placeExit(row, OPEN, EXIT), 0);
+    MapPlan walled = planFromRows({"#####", "#####", "#####", "#####"});
+    EXPECT_EQ(builder.ensureSpace(walled, OPEN, TREE, 3), 0);
+    const MapPlan open = planFromRows({"....", "....", "...."});
+    builder.findAngleLineClosestToDistance(open, 2, OPEN);
+    builder.findDiagLineClosestToDistance(open, 2, OPEN);
+    builder.findSmallestConnectionLine({bv::Vector(0, 0)}, {{bv::Vector(3, 0)}});
+    EXPECT_FALSE(errorShown());
+    EXPECT_EQ(messages(), std::vector<std::string>{});
 }
 
 } // namespace

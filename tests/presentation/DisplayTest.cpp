@@ -361,4 +361,14 @@ TEST_F(DisplayTest, ShutDownForgetsTheWindowAndCanStartAgain) {
     EXPECT_FLOAT_EQ(bv::charWidth(), 12.8f);
 }
 
+TEST_F(DisplayTest, ARestartForgetsTheCustomBackground) {
+    ASSERT_EQ(display().setCustomBackgroundColor(0x0000FFFFu), 1);
+    display().shutDown();
+    ASSERT_EQ(display().startUp(), 0);
+    EXPECT_EQ(display().getCustomWindowBackgroundColor(), OPAQUE_BLACK);
+    ASSERT_EQ(display().setBackgroundColor(bv::CUSTOM_COLOR), 1);
+    display().drawCh(bv::Vector(1, 1), ' ', bv::WHITE);
+    EXPECT_EQ(display().getQueuedVertexColor(0), OPAQUE_BLACK) << "the old custom colour paints";
+}
+
 } // namespace

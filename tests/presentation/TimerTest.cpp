@@ -150,6 +150,25 @@ TEST_F(TimerTest, StopRecordsTheTimeWithoutAnEvent) {
     EXPECT_EQ(timer->getFinishedTime(), 0u);
 }
 
+// The recorded time is running time: a timer stopped in the middle of a pause
+// leaves that pause out, as it leaves out the pauses already over.
+TEST_F(TimerTest, StoppingDuringAPauseLeavesThatPauseOut) {
+    bv::Timer timer("paused at the end", 10000000);
+    timer.start();
+    std::this_thread::sleep_for(Ms(30));
+    timer.pause();
+    std::this_thread::sleep_for(Ms(60));
+    timer.resume();
+    std::this_thread::sleep_for(Ms(30));
+    timer.pause();
+    std::this_thread::sleep_for(Ms(400));
+    timer.stop();
+    EXPECT_GE(timer.getFinishedTime(), 60u);
+    EXPECT_LT(timer.getFinishedTime(), 400u);
+    EXPECT_TRUE(timer.getFinished());
+    EXPECT_FALSE(timer.getPaused());
+}
+
 TEST_F(TimerTest, UnstartedTimersNeverFire) {
     ASSERT_EQ(timers().addTimer("idle"), 0);
     ASSERT_EQ(timers().addTimer("idle too", 1000, true), 0);

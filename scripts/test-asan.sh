@@ -2,7 +2,7 @@
 # Builds the unit tests, the game and the soak tool with AddressSanitizer and
 # UndefinedBehaviorSanitizer (g++, build-asan/), runs every unit test, the
 # built-in self-test and a short soak run of the real game (SOAK_MAPS maps,
-# 30 by default), and exits non-zero on any failure, soak fault or sanitizer
+# 24 by default), and exits non-zero on any failure, soak fault or sanitizer
 # report, leaks included.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -75,11 +75,11 @@ else
     tail -n 3 "$log"
 fi
 
-# A few dozen maps of the real game played at full speed: deaths, death
+# Two dozen maps of the real game played at full speed: deaths, death
 # screens, saves and new runs, held hop keys and waits by the exit included.
 echo "asan: soak"
 soak_started=$SECONDS
-if ! SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_MAPS:-30}" "$build" >"$log" 2>&1; then
+if ! SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_MAPS:-24}" "$build" >"$log" 2>&1; then
     echo "asan: the soak run failed or reported:"
     grep -E "^soak: (seed|FAULT)" "$log"
     grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120

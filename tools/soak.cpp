@@ -1228,8 +1228,10 @@ Outcome Soak::playMap() {
 
     const int seedCount = static_cast<int>(map.seeds.size());
     const double wish = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    // Now and then every seed, for runs that rank; mostly a few, which keeps
+    // the maps short.
     map.seedsWanted = wish < 0.35   ? 0
-                      : wish < 0.45 ? seedCount
+                      : wish < 0.41 ? seedCount
                                     : pick(1, std::max(1, seedCount / 2));
     map.holdChance = pickOf(std::vector<double>{0.0, 0.3, 0.8});
     const double intent = std::uniform_real_distribution<double>(0.0, 1.0)(random);

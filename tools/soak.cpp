@@ -214,7 +214,8 @@ public:
     std::string tally() const {
         return selftest::text(runs, " runs, ", saves, " high scores saved, ", retries,
                               " generation retries, ", ambushes,
-                              " hop keys held into the exit as a bug stepped by");
+                              " hop keys held into the exit as a bug stepped by, ", keptHeld,
+                              " held on through the making of the next map");
     }
     double baselineRss() const { return baseline; }
     // Called after every frame, those of the harness's routines included.
@@ -309,6 +310,10 @@ private:
     bool actStandInWay(MapState& map, Hero* owl, bool& acted);
     bool actTree(MapState& map, Hero* owl, bool& acted);
     void checkOwlAt(Tile expected, const char* what);
+    // Releases a held hop key, or keeps it down across the next map's making
+    // when it took the owl through the exit.
+    void letGoOrKeepHeld(const MapState& map, Key key);
+    void checkKeyHeldThroughMap();
 
     const Options& options;
     MapDoneWatcher* watcher;
@@ -323,10 +328,13 @@ private:
     long long saves = 0;
     long long unrankedInARow = 0;
     long long ambushes = 0;
+    long long keptHeld = 0;
     double baseline = 0;
     // What the soak was doing, for fault messages.
     std::string phase = "starting";
     std::deque<MapDoneWatcher::Report> doneReports;
+    // A hop key still down from the hop that took the exit.
+    Key heldThroughMap = bv::Keyboard::UNDEFINED_KEY;
     // Where each bug of the map in play was last seen and the frame it last
     // moved in (-1 before its first move was seen), by id.
     bool trackingBugs = false;
@@ -526,6 +534,10 @@ void Soak::titleView(Key shortcut, bool byHighlight) {
 void Soak::deathScreen() {
     phase = "on the death screen";
     ++deaths;
+    if (heldThroughMap != bv::Keyboard::UNDEFINED_KEY) {
+        release(heldThroughMap);
+        heldThroughMap = bv::Keyboard::UNDEFINED_KEY;
+    }
     auto* screen = selftest::findNewestAs<GameOver>("GameOver");
     if (screen == nullptr) {
         fail("the owl died but there is no death screen");
@@ -650,6 +662,7 @@ bool Soak::waitForMap() {
                 return false;
             }
             checkNewMap(report);
+            checkKeyHeldThroughMap();
             return true;
         }
         if (selftest::countOf("GameOver") != 0) {
@@ -1027,7 +1040,36 @@ void Soak::holdAlong(MapState& map, Tile from, int direction, int hops) {
         at = step(at, direction);
         checkOwlAt(at, "a repeated hop of a held key");
     }
+    letGoOrKeepHeld(map, key);
+}
+
+void Soak::letGoOrKeepHeld(const MapState& map, Key key) {
+    const Hero* owl = selftest::currentOwl();
+    if (owl != nullptr && owl->getMapsCompleted() > map.mapsAtStart && chance(0.5)) {
+        heldThroughMap = key;
+        ++keptHeld;
+        return;
+    }
     release(key);
+}
+
+// A hop key held into the exit does nothing on the new map until it is
+// pressed again: the owl stays on its start tile for longer than a held
+// key's repeat, then the key comes up.
+void Soak::checkKeyHeldThroughMap() {
+    if (heldThroughMap == bv::Keyboard::UNDEFINED_KEY) {
+        return;
+    }
+    const Hero* owl = selftest::currentOwl();
+    const Tile start = tileOf(owl->getPosition());
+    idle(HOLD_REPEAT_FRAMES * 2);
+    owl = selftest::currentOwl();
+    if (owl != nullptr && tileOf(owl->getPosition()) != start) {
+        fail(selftest::text("a hop key held since the exit moved the owl on the new map from ",
+                            describe(start), " to ", describe(tileOf(owl->getPosition()))));
+    }
+    release(heldThroughMap);
+    heldThroughMap = bv::Keyboard::UNDEFINED_KEY;
 }
 
 // Waits two tiles before the exit, facing it, until a bug comes next to the
@@ -1099,7 +1141,7 @@ bool Soak::actAmbush(MapState& map, Hero* owl, bool& acted) {
         for (int i = 0; i < HOLD_REPEAT_FRAMES + 2 && !mapOver(map, outcome); ++i) {
             frame();
         }
-        release(key);
+        letGoOrKeepHeld(map, key);
         if (options.verbose) {
             const Hero* owl = selftest::currentOwl();
             std::printf("map %lld: the held key %s\n", mapsPlayed,

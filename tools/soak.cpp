@@ -34,7 +34,6 @@
 // exit status is 0 only when no fault was seen; a fault is described on
 // standard error with the seed and the map it happened on.
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +63,7 @@
 #include "mapgen/MapGenConfig.h"
 #include "mapgen/MapPlan.h"
 #include "selftest/Harness.h"
+#include "tools/FrameTimes.h"
 #include "tools/MapDoneWatcher.h"
 
 namespace {
@@ -87,9 +87,6 @@ constexpr int BUG_NEAR_EXIT_HOPS = 4;
 // The owl's guard against quick taps and the repeat of a held hop key.
 constexpr int TAP_GUARD_FRAMES = 3;
 constexpr int HOLD_REPEAT_FRAMES = 6;
-// Frame time histogram: 10 microsecond buckets up to a quarter of a second.
-constexpr long long BUCKET_US = 10;
-constexpr std::size_t BUCKETS = 25000;
 
 struct Options {
     long long maps = 1000;
@@ -144,39 +141,6 @@ Memory readMemory() {
     }
     return memory;
 }
-
-// Frame times in fixed buckets, so that a long run's measuring does not
-// itself make the resident set grow.
-class FrameTimes {
-public:
-    FrameTimes() : buckets(BUCKETS, 0) {}
-    void add(long long microseconds) {
-        const auto bucket = static_cast<std::size_t>(std::max(microseconds, 0LL) / BUCKET_US);
-        ++buckets[std::min(bucket, BUCKETS - 1)];
-        ++count;
-    }
-    long long frames() const { return count; }
-    // The upper edge of the bucket holding the given fraction of the frames, in ms.
-    double percentile(double fraction) const {
-        if (count == 0) {
-            return 0;
-        }
-        const auto wanted =
-            static_cast<long long>(std::ceil(fraction * static_cast<double>(count)));
-        long long seen = 0;
-        for (std::size_t i = 0; i < buckets.size(); ++i) {
-            seen += buckets[i];
-            if (seen >= wanted) {
-                return static_cast<double>((static_cast<long long>(i) + 1) * BUCKET_US) / 1000.0;
-            }
-        }
-        return static_cast<double>(BUCKETS * BUCKET_US) / 1000.0;
-    }
-
-private:
-    std::vector<long long> buckets;
-    long long count = 0;
-};
 
 // What the owl sets out to do on one map.
 enum class Intent { SEEDS_THEN_EXIT, AMBUSH_AT_EXIT, HOP_INTO_TREE, STAND_IN_BUGS_WAY };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the unit tests and the game with AddressSanitizer and
-# UndefinedBehaviorSanitizer (g++, build-asan/), runs every unit test and the
-# built-in self-test, and exits non-zero on any failure or sanitizer report,
-# leaks included.
+# Builds the unit tests, the game and the soak tool with AddressSanitizer and
+# UndefinedBehaviorSanitizer (g++, build-asan/), runs every unit test, the
+# built-in self-test and a short soak run of the real game (SOAK_MAPS maps,
+# 24 by default), and exits non-zero on any failure, soak fault or sanitizer
+# report, leaks included.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,7 +14,7 @@ build=build-asan
 # build keeps the warning.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_SANITIZE=address \
     -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null || exit 1
-targets=(brevane)
+targets=(brevane soak)
 for dir in tests/*/; do
     suite=$(basename "$dir")
     if [ "$suite" != common ] && compgen -G "$dir*.cpp" >/dev/null; then
@@ -73,4 +74,22 @@ elif grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; t
 else
     tail -n 3 "$log"
 fi
+
+# Two dozen maps of the real game played at full speed: deaths, death
+# screens, saves and new runs, held hop keys and waits by the exit included.
+echo "asan: soak"
+soak_started=$SECONDS
+if ! SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_MAPS:-24}" "$build" >"$log" 2>&1; then
+    echo "asan: the soak run failed or reported:"
+    grep -E "^soak: (seed|FAULT)" "$log"
+    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
+    tail -n 3 "$log"
+    status=1
+elif grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
+    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
+    status=1
+else
+    tail -n 2 "$log"
+fi
+echo "asan: soak took $((SECONDS - soak_started)) s"
 exit $status

@@ -42,6 +42,9 @@ std::uint64_t step_count = 0;
 
 std::string last_start_detail;
 
+bool frame_pacing = true;
+std::function<void(const FrameTiming&)> frame_observer;
+
 // The frame time of the game, for when the game manager has already been
 // shut down by a check.
 constexpr int FALLBACK_FRAME_MS = 33;
@@ -95,6 +98,14 @@ std::string startGameDetail() {
     return last_start_detail;
 }
 
+void setFramePacing(bool paced) {
+    frame_pacing = paced;
+}
+
+void setFrameObserver(std::function<void(const FrameTiming&)> observer) {
+    frame_observer = std::move(observer);
+}
+
 namespace {
 
 // The frame of the game's loop, with the scripted keys in place of the
@@ -114,7 +125,7 @@ void scriptedFrame(const std::vector<KeyAction>& keys, FrameTiming* timing) {
     for (const KeyAction& key : keys) {
         sendKeyboardEvent(key.key, key.action);
     }
-    phaseClock.delta();
+    const long long inputTime = phaseClock.delta();
 
     bv::TimerManager::getInstance().update();
     bv::WorldManager::getInstance().update();
@@ -124,17 +135,26 @@ void scriptedFrame(const std::vector<KeyAction>& keys, FrameTiming* timing) {
     bv::DisplayManager::getInstance().swapBuffers();
     const long long showTime = phaseClock.delta();
 
+    FrameTiming measured;
+    measured.step = stepTime;
+    measured.input = inputTime;
+    measured.update = updateTime;
+    measured.draw = drawTime;
+    measured.show = showTime;
+    measured.total = frameClock.split();
     if (timing != nullptr) {
-        timing->step = stepTime;
-        timing->update = updateTime;
-        timing->draw = drawTime;
-        timing->show = showTime;
+        *timing = measured;
     }
 
-    const int frameMs = game.getFrameTime() > 0 ? game.getFrameTime() : FALLBACK_FRAME_MS;
-    const long long sleepMs = frameMs - frameClock.split() / 1000;
-    if (sleepMs > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    if (frame_pacing) {
+        const int frameMs = game.getFrameTime() > 0 ? game.getFrameTime() : FALLBACK_FRAME_MS;
+        const long long sleepMs = frameMs - measured.total / 1000;
+        if (sleepMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+        }
+    }
+    if (frame_observer) {
+        frame_observer(measured);
     }
 }
 

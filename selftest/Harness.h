@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -46,10 +47,24 @@ constexpr int MAP_BUILD_FRAMES = 300;
 // Where the time of one measured frame went, in microseconds.
 struct FrameTiming {
     long long step = 0;
+    // The window's input dropped and the scripted keys sent.
+    long long input = 0;
+    // Timers and the world update.
     long long update = 0;
     long long draw = 0;
     long long show = 0;
+    // The whole frame's work, from the step to the swap, without its sleep.
+    long long total = 0;
 };
+
+// Whether frames sleep out the rest of the game's 33 ms frame, as the
+// game's own loop does (the default). A soak run turns the sleep off to
+// play as many frames as the machine can.
+void setFramePacing(bool paced);
+// Called after every frame with that frame's timing, for a caller that
+// measures all frames, those run by the routines below included; an empty
+// function stops the calls.
+void setFrameObserver(std::function<void(const FrameTiming&)> observer);
 
 // Starts the game manager and loads the game's five sprites; true only when
 // everything started and loaded.

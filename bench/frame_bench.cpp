@@ -1,6 +1,5 @@
-// Frame cost with a full map: every tile of the 57 x 30 tile world (the map
-// with its border, as the map builder lays it out) holds a tree or a seed,
-// about 1,700 objects, plus the owl drawing its status line.
+// Frame cost with a full map (bench/full_map.h): the CPU side of a frame, the
+// flush and swap of the window, and one hop of the owl.
 //
 // Needs a display and the run folder's files (sprites, font): run it from a
 // copy of the run folder, for example
@@ -12,52 +11,10 @@
 #include "engine/DisplayManager.h"
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
-#include "engine/ResourceManager.h"
 #include "engine/WorldManager.h"
-#include "game/Hero.h"
-#include "game/Seed.h"
-#include "game/Tree.h"
+#include "full_map.h"
 
 namespace {
-
-constexpr int WORLD_TILES_WIDE = 57;
-constexpr int WORLD_TILES_HIGH = 30;
-constexpr float ORIGIN_X = 2.0F;
-constexpr int TILE_WIDTH = 2;
-constexpr int OWL_TILE_X = 20;
-constexpr int OWL_TILE_Y = 15;
-
-const char* const SPRITES[][2] = {
-    {"Resources/Sprites/player.sprite", "hero"}, {"Resources/Sprites/tree.sprite", "tree"},
-    {"Resources/Sprites/seed.sprite", "seed"},   {"Resources/Sprites/exit.sprite", "exit"},
-    {"Resources/Sprites/enemy.sprite", "enemy"},
-};
-
-bv::Vector tilePosition(int x, int y) {
-    return bv::Vector(ORIGIN_X + static_cast<float>(TILE_WIDTH * x), static_cast<float>(y));
-}
-
-// Fills the world once; the objects stay for every benchmark of the run.
-Hero* buildFullMap() {
-    Hero* owl = new Hero();
-    owl->setPosition(tilePosition(OWL_TILE_X, OWL_TILE_Y));
-    for (int x = 0; x < WORLD_TILES_WIDE; ++x) {
-        for (int y = 0; y < WORLD_TILES_HIGH; ++y) {
-            if (x == OWL_TILE_X && y == OWL_TILE_Y) {
-                continue;
-            }
-            bv::Object* object = nullptr;
-            if ((x * 7 + y * 3) % 11 == 0) {
-                object = new pellun::Seed();
-            } else {
-                object = new pellun::Tree();
-            }
-            object->setPosition(tilePosition(x, y));
-            object->setAltitude(0);
-        }
-    }
-    return owl;
-}
 
 unsigned long long stepCount = 0;
 
@@ -124,16 +81,7 @@ int main(int argc, char** argv) {
         game.shutDown();
         return 1;
     }
-    for (const auto& sprite : SPRITES) {
-        bv::ResourceManager::getInstance().loadSprite(sprite[0], sprite[1]);
-    }
-    Hero* owl = buildFullMap();
-    // The hop needs open ground above the owl.
-    const bv::Vector above(owl->getPosition().getX(), owl->getPosition().getY() - 1);
-    bv::ObjectList blockers = bv::WorldManager::getInstance().getCollisions(owl, above);
-    for (int i = 0; i < blockers.getCount(); ++i) {
-        delete blockers[i];
-    }
+    Hero* owl = fullmap::build();
     benchmark::RegisterBenchmark("BM_OwlHop", BM_OwlHop, owl)->Unit(benchmark::kMicrosecond);
 
     benchmark::RunSpecifiedBenchmarks();

@@ -8,6 +8,9 @@
 //   grid   every one of the 115 x 30 cells holds a coloured glyph, as in the
 //          console libtcod presents;
 //   empty  nothing queued: clearing and presenting the window only.
+// And one scene of another drawing contract, for comparison only: the grid's
+// glyph quads alone, drawn with plain SFML and the same font, every cell's
+// background left to the window's clear (glyphs  in the tables).
 //
 // 1. Phases: each frame is split by glFinish into drawing the vertex array,
 //    presenting (the swap that copies the back buffer to the X server) and
@@ -77,7 +80,7 @@ struct Cell {
 
 Cell gridCell(int x, int y, int variant) {
     static const char GLYPHS[] = {'#', '#', '#', '@', 'T', '^', '%', '&', 'Y', '*', 'o', 'E'};
-    static const bv::Color COLORS[] = {bv::GREEN, bv::GREEN, bv::BROWN,  bv::YELLOW,
+    static const bv::Color COLORS[] = {bv::GREEN,  bv::GREEN, bv::BROWN, bv::YELLOW,
                                        bv::ORANGE, bv::WHITE, bv::CYAN,  bv::MAGENTA};
     const int index = x * 7 + y * 13 + variant * 5;
     return Cell{GLYPHS[index % 12], COLORS[(index / 3) % 8]};
@@ -100,6 +103,83 @@ void queueMap(int) {
 }
 
 void queueNothing(int) {}
+
+// The grid's glyph quads without their background quads, in the display's
+// geometry (25-pixel bold glyphs, the baseline 25 pixels below the cell's
+// top, each quad widened by a pixel), drawn in one call with the same blending
+// and sampling. Another contract than the display's: the window's clear
+// paints every background, which is only the same picture when every cell's
+// background is the clear colour.
+class GlyphsOnly {
+public:
+    bool load() {
+        if (!font.loadFromFile(bv::FONT_FILE_DEFAULT)) {
+            return false;
+        }
+        const float w = static_cast<float>(bv::WINDOW_HORIZONTAL_PIXELS_DEFAULT) / COLUMNS;
+        const float h = static_cast<float>(bv::WINDOW_VERTICAL_PIXELS_DEFAULT) / ROWS;
+        const unsigned int size = static_cast<unsigned int>(2 * std::min(w, h));
+        for (int variant = 0; variant < 2; ++variant) {
+            sf::VertexArray& quads = variants[variant];
+            quads.setPrimitiveType(sf::Triangles);
+            for (int y = 0; y < ROWS; ++y) {
+                for (int x = 0; x < COLUMNS; ++x) {
+                    appendGlyph(quads, x * w, y * h + static_cast<float>(size),
+                                gridCell(x, y, variant), size);
+                }
+            }
+        }
+        texture = &font.getTexture(size);
+        return true;
+    }
+
+    void frame(int variant) {
+        sf::RenderWindow& window = *bv::DisplayManager::getInstance().getWindow();
+        sf::RenderStates states;
+        states.blendMode = sf::BlendAlpha;
+        states.texture = texture;
+        window.draw(variants[variant % 2], states);
+        window.display();
+        window.clear(sf::Color::Black);
+    }
+
+private:
+    void appendGlyph(sf::VertexArray& quads, float penX, float baseline, const Cell& cell,
+                     unsigned int size) {
+        // The display's colour table, BLACK to WHITE.
+        static const sf::Color COLORS[] = {
+            sf::Color(0, 0, 0),     sf::Color(255, 0, 0),    sf::Color(0, 255, 0),
+            sf::Color(255, 255, 0), sf::Color(255, 158, 0),  sf::Color(135, 95, 0),
+            sf::Color(0, 0, 255),   sf::Color(128, 0, 128),  sf::Color(255, 0, 255),
+            sf::Color(0, 255, 255), sf::Color(255, 255, 255)};
+        const sf::Color color = cell.color >= bv::BLACK && cell.color <= bv::WHITE
+                                    ? COLORS[cell.color]
+                                    : sf::Color::White;
+        const sf::Glyph& glyph = font.getGlyph(static_cast<unsigned char>(cell.glyph), size, true);
+        const sf::FloatRect& b = glyph.bounds;
+        const sf::IntRect& r = glyph.textureRect;
+        const float left = penX + b.left - 1;
+        const float top = baseline + b.top - 1;
+        const float right = penX + b.left + b.width + 1;
+        const float bottom = baseline + b.top + b.height + 1;
+        const float tl = static_cast<float>(r.left - 1);
+        const float tt = static_cast<float>(r.top - 1);
+        const float tr = static_cast<float>(r.left + r.width + 1);
+        const float tb = static_cast<float>(r.top + r.height + 1);
+        const sf::Vertex corners[] = {
+            {{left, top}, color, {tl, tt}},    {{right, top}, color, {tr, tt}},
+            {{left, bottom}, color, {tl, tb}}, {{left, bottom}, color, {tl, tb}},
+            {{right, top}, color, {tr, tt}},   {{right, bottom}, color, {tr, tb}},
+        };
+        for (const sf::Vertex& corner : corners) {
+            quads.append(corner);
+        }
+    }
+
+    sf::Font font;
+    const sf::Texture* texture = nullptr;
+    sf::VertexArray variants[2];
+};
 
 using Queue = std::function<void(int)>;
 
@@ -321,6 +401,8 @@ void runAlternation(int rounds, int frames) {
     std::vector<Scene> ours = scenes();
     std::map<std::string, std::vector<double>> all;
     std::map<std::string, std::vector<double>> roundMedians;
+    GlyphsOnly glyphsOnly;
+    const bool haveGlyphs = glyphsOnly.load();
 #ifdef BREVANE_BENCH_LIBTCOD
     Tcod tcod;
     const bool haveTcod = startTcod(tcod);
@@ -346,6 +428,19 @@ void runAlternation(int rounds, int frames) {
             }
             all[scene.name].insert(all[scene.name].end(), times.begin(), times.end());
             roundMedians[scene.name].push_back(median(times));
+        }
+        if (haveGlyphs) {
+            std::vector<double> times;
+            for (int i = 0; i < 3 + frames; ++i) {
+                const Clock::time_point start = Clock::now();
+                glyphsOnly.frame(i);
+                if (i >= 3) {
+                    times.push_back(msSince(start));
+                }
+                pumpOurEvents();
+            }
+            all["glyphs"].insert(all["glyphs"].end(), times.begin(), times.end());
+            roundMedians["glyphs"].push_back(median(times));
         }
 #ifdef BREVANE_BENCH_LIBTCOD
         if (haveTcod) {
@@ -377,6 +472,9 @@ void runAlternation(int rounds, int frames) {
                 rounds, frames);
     std::printf("  %-8s %8s   %s\n", "scene", "median", "median of each round");
     std::vector<std::string> names = {"map", "grid", "empty"};
+    if (haveGlyphs) {
+        names.push_back("glyphs");
+    }
     if (haveTcod) {
         names.push_back("libtcod");
     }
@@ -391,12 +489,15 @@ void runAlternation(int rounds, int frames) {
         const double tcodMedian = median(all["libtcod"]);
         std::printf("\nRatio to libtcod's present (median over median; median of the rounds' "
                     "ratios):\n");
-        for (const char* name : {"map", "grid"}) {
+        for (const std::string& name : names) {
+            if (name == "empty" || name == "libtcod") {
+                continue;
+            }
             std::vector<double> ratios;
             for (std::size_t i = 0; i < roundMedians[name].size(); ++i) {
                 ratios.push_back(roundMedians[name][i] / roundMedians["libtcod"][i]);
             }
-            std::printf("  %-8s %6.2f  %6.2f\n", name, median(all[name]) / tcodMedian,
+            std::printf("  %-8s %6.2f  %6.2f\n", name.c_str(), median(all[name]) / tcodMedian,
                         median(ratios));
         }
     }
@@ -425,9 +526,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshotPrefix = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: present_bench [--rounds N] [--frames N] [--phases-only] "
-                         "[--screenshot PREFIX]\n");
+            std::fprintf(stderr, "usage: present_bench [--rounds N] [--frames N] [--phases-only] "
+                                 "[--screenshot PREFIX]\n");
             return 2;
         }
     }
@@ -441,7 +541,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     fullmap::build();
-    const sf::ContextSettings settings = bv::DisplayManager::getInstance().getWindow()->getSettings();
+    const sf::ContextSettings settings =
+        bv::DisplayManager::getInstance().getWindow()->getSettings();
     GLint redBits = 0;
     GLint alphaBits = 0;
     GLint depthBits = 0;

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/Camera.h"
 #include "engine/CameraManager.h"
 #include "engine/WindowFit.h"
@@ -61,6 +65,23 @@ void appendQuad(sf::VertexArray& vertices, float left, float top, float right, f
     vertices.append(bottomRight);
 }
 
+// A software OpenGL renderer (Mesa's llvmpipe, common on machines without a
+// GPU) allocates its vertex and bin buffers afresh for every draw and frees
+// them after. The C library hands freed memory at the top of the heap back
+// to the system once it passes a small threshold, so every frame faulted
+// its buffers' pages in again: about a third of a full frame's time. Keeping
+// up to this much freed memory in the process lets the next frame reuse it.
+// A threshold the user sets in the environment is left alone.
+constexpr int HEAP_TRIM_THRESHOLD_BYTES = 16 * 1024 * 1024;
+
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    if (std::getenv("MALLOC_TRIM_THRESHOLD_") == nullptr) {
+        mallopt(M_TRIM_THRESHOLD, HEAP_TRIM_THRESHOLD_BYTES);
+    }
+#endif
+}
+
 } // namespace
 
 DisplayManager::DisplayManager()
@@ -68,7 +89,7 @@ DisplayManager::DisplayManager()
       windowBackgroundColor(sf::Color::Black), customColor(0), customSfColor(sf::Color::Black),
       customWindowBackgroundColor(0), customWindowBackgroundSfColor(sf::Color::Black),
       backgroundColor(BLACK), applyCamera(true), vertices(sf::Triangles), characterSize(0),
-      pictureScaled(false) {
+      glyphCacheSize(0), pictureScaled(false) {
     setType("DisplayManager");
 }
 
@@ -122,6 +143,7 @@ int DisplayManager::startUp() {
     }
 #endif
 
+    keepFreedMemoryForReuse();
     PixelRect placement;
     {
         // Asking for the desktop's size opens and closes the connection to
@@ -153,6 +175,7 @@ int DisplayManager::startUp() {
         horizontalPixels = verticalPixels = horizontal = vertical = 0;
         return -1;
     }
+    glyphCached.reset();
     if (Manager::startUp() < 0) {
         startUpError = "the display manager could not be started";
         destroyWindow();
@@ -193,6 +216,7 @@ void DisplayManager::shutDown() {
     destroyWindow();
     vertices.clear();
     font = sf::Font();
+    glyphCached.reset();
     horizontalPixels = 0;
     verticalPixels = 0;
     horizontal = 0;
@@ -202,6 +226,18 @@ void DisplayManager::shutDown() {
     windowBackgroundColor = sf::Color::Black;
     pictureScaled = false;
     Manager::shutDown();
+}
+
+const sf::Glyph& DisplayManager::glyphFor(unsigned char ch) const {
+    if (glyphCacheSize != characterSize) {
+        glyphCached.reset();
+        glyphCacheSize = characterSize;
+    }
+    if (!glyphCached.test(ch)) {
+        glyphCache[ch] = font.getGlyph(ch, characterSize, true, 0);
+        glyphCached.set(ch);
+    }
+    return glyphCache[ch];
 }
 
 sf::Color DisplayManager::foregroundColor(Color color) const {
@@ -249,7 +285,7 @@ int DisplayManager::drawCh(Vector pos, char ch, Color color) const {
         return 0;
     }
     const sf::Color foreground = foregroundColor(color);
-    const sf::Glyph& glyph = font.getGlyph(static_cast<unsigned char>(ch), characterSize, true, 0);
+    const sf::Glyph& glyph = glyphFor(static_cast<unsigned char>(ch));
     const float baseline = py + static_cast<float>(characterSize);
     const sf::FloatRect& bounds = glyph.bounds;
     const sf::IntRect& rect = glyph.textureRect;

@@ -1,5 +1,7 @@
 #pragma once
 #include <SFML/Graphics.hpp>
+#include <array>
+#include <bitset>
 #include <string>
 
 #include "engine/Color.h"
@@ -65,6 +67,7 @@ public:
 private:
     DisplayManager();
     sf::Color foregroundColor(Color color) const;
+    const sf::Glyph& glyphFor(unsigned char ch) const;
     void destroyWindow();
 
     sf::Font font;
@@ -85,6 +88,12 @@ private:
     // Drawing is const in the interface but queues quads: the queue is scratch state.
     mutable sf::VertexArray vertices;
     mutable unsigned int characterSize;
+    // The bold glyphs of the 256 byte values at glyphCacheSize, each looked up
+    // in the font once: the font's own lookup walks two trees per character.
+    // Kept by value, so a font replaced by shutDown leaves nothing dangling.
+    mutable std::array<sf::Glyph, 256> glyphCache;
+    mutable std::bitset<256> glyphCached;
+    mutable unsigned int glyphCacheSize;
     // The window shows the picture at another size than its own (see
     // fitViewToWindow), so glyphs are sampled smoothly.
     bool pictureScaled;

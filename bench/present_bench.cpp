@@ -267,6 +267,9 @@ void screenshot(const std::string& prefix) {
         if (std::strcmp(scene.name, "empty") == 0) {
             continue;
         }
+        // The back buffer holds nothing defined before the window's first
+        // clear; the frame loop clears it after every frame.
+        window.clear(sf::Color::Black);
         scene.queue(0);
         display.flush();
         sf::Texture capture;

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only when one is missing.
+# Usage: scripts/setup.sh [--bench]
+#   --bench   also what the benchmarks compare with and profile by, which
+#             neither the game nor its tests need: libtcod (libtcod-dev) and
+#             perf (linux-perf)
 set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core python3-fonttools xvfb xauth xdotool imagemagick clang
           libclang-rt-14-dev)
+case "${1:-}" in
+--bench) PACKAGES+=(libtcod-dev linux-perf) ;;
+"") ;;
+*)
+    echo "usage: scripts/setup.sh [--bench]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -39,6 +39,10 @@ done
 log=$(mktemp "${TMPDIR:-/tmp}/brevane-asan-XXXXXX")
 trap 'rm -f "$log"' EXIT
 status=0
+reports="ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:"
+show_reports() {
+    grep -E -B2 -A30 "$reports" "$log" | head -n 120
+}
 
 echo "asan: unit tests"
 # The preload goes to the tests only (set after the display is up).
@@ -47,12 +51,12 @@ if ! scripts/with-display.sh env $keep_loaded ctest --test-dir "$build" --output
     status=1
 fi
 # A report that did not fail its test (none should) still fails the run.
-if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
+if grep -qE "$reports" "$log"; then
     status=1
 fi
 if [ $status -ne 0 ]; then
     sed -n '/tests failed out of/,$p' "$log"
-    grep -E -B2 -A40 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|Failure$" "$log" |
+    grep -E -B2 -A40 "$reports|Failure$" "$log" |
         head -n 200
 fi
 grep -E "tests passed|tests failed out of|Total Test time" "$log"
@@ -65,11 +69,11 @@ if ! (cd "$scratch" && "$root/scripts/with-display.sh" env $keep_loaded ./brevan
     >"$log" 2>&1; then
     echo "asan: the self-test failed or reported:"
     grep -B8 "result: failed" "$log" | head -n 80
-    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
+    show_reports
     tail -n 5 "$log"
     status=1
-elif grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
-    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
+elif grep -qE "$reports" "$log"; then
+    show_reports
     status=1
 else
     tail -n 3 "$log"
@@ -82,11 +86,11 @@ soak_started=$SECONDS
 if ! SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_MAPS:-24}" "$build" >"$log" 2>&1; then
     echo "asan: the soak run failed or reported:"
     grep -E "^soak: (seed|FAULT)" "$log"
-    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
+    show_reports
     tail -n 3 "$log"
     status=1
-elif grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
-    grep -E -B2 -A30 "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 120
+elif grep -qE "$reports" "$log"; then
+    show_reports
     status=1
 else
     tail -n 2 "$log"

@@ -4,12 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/Camera.h"
 #include "engine/CameraManager.h"
+#include "engine/HeapMemory.h"
 #include "engine/WindowFit.h"
 
 namespace bv {
@@ -63,23 +60,6 @@ void appendQuad(sf::VertexArray& vertices, float left, float top, float right, f
     vertices.append(bottomLeft);
     vertices.append(topRight);
     vertices.append(bottomRight);
-}
-
-// A software OpenGL renderer (Mesa's llvmpipe, common on machines without a
-// GPU) allocates its vertex and bin buffers afresh for every draw and frees
-// them after. The C library hands freed memory at the top of the heap back
-// to the system once it passes a small threshold, so every frame faulted
-// its buffers' pages in again: about a third of a full frame's time. Keeping
-// up to this much freed memory in the process lets the next frame reuse it.
-// A threshold the user sets in the environment is left alone.
-constexpr int HEAP_TRIM_THRESHOLD_BYTES = 16 * 1024 * 1024;
-
-void keepFreedMemoryForReuse() {
-#if defined(__GLIBC__)
-    if (std::getenv("MALLOC_TRIM_THRESHOLD_") == nullptr) {
-        mallopt(M_TRIM_THRESHOLD, HEAP_TRIM_THRESHOLD_BYTES);
-    }
-#endif
 }
 
 } // namespace
@@ -143,6 +123,7 @@ int DisplayManager::startUp() {
     }
 #endif
 
+    // The software renderer's per-frame buffers stay in the process.
     keepFreedMemoryForReuse();
     PixelRect placement;
     {

@@ -9,6 +9,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
+#include "engine/HeapMemory.h"
 #include "engine/Music.h"
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
@@ -197,6 +198,9 @@ int Hero::handleMapGenDone(const bv::Event* event) {
     }
     const int level = mapsCompleted + 1;
     spawnEnemies(enemyCountForLevel(level), enemyMoveStepsForLevel(level), this);
+    // The old map is gone and the new one in place: what the old one and its
+    // making used goes back to the system.
+    bv::releaseFreedMemory();
     return 0;
 }
 

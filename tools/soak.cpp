@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <string>
@@ -121,10 +122,13 @@ std::string describe(Tile tile) {
     return selftest::text("(", tile.x, ", ", tile.y, ")");
 }
 
-// Resident set size and its peak, in megabytes, from /proc/self/status.
+// Resident set size, its peak and its anonymous and file-backed parts, in
+// megabytes, from /proc/self/status.
 struct Memory {
     double rss = 0;
     double peak = 0;
+    double anonymous = 0;
+    double files = 0;
 };
 
 Memory readMemory() {
@@ -132,11 +136,20 @@ Memory readMemory() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        const auto value = [&line]() { return std::strtod(line.c_str() + 6, nullptr) / 1024.0; };
-        if (line.rfind("VmRSS:", 0) == 0) {
-            memory.rss = value();
-        } else if (line.rfind("VmHWM:", 0) == 0) {
-            memory.peak = value();
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, colon);
+        const double megabytes = std::strtod(line.c_str() + colon + 1, nullptr) / 1024.0;
+        if (name == "VmRSS") {
+            memory.rss = megabytes;
+        } else if (name == "VmHWM") {
+            memory.peak = megabytes;
+        } else if (name == "RssAnon") {
+            memory.anonymous = megabytes;
+        } else if (name == "RssFile") {
+            memory.files = megabytes;
         }
     }
     return memory;
@@ -1333,11 +1346,18 @@ Outcome Soak::playMap() {
         // for an owl that is gone.
         const auto* screen = selftest::findNewestAs<GameOver>("GameOver");
         const bool throughExit = screen != nullptr && screen->getMaps() > map.mapsAtStart;
-        std::printf("map %lld: %s after %lld frames\n", mapsPlayed,
+        const Memory memory = readMemory();
+        // The allocator's view: memory in use against memory it keeps free.
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("map %lld: %s after %lld frames, RSS %.1f MB (%.1f anonymous, %.1f files), "
+                    "heap in use %.3f MB, free %.3f MB\n",
+                    mapsPlayed,
                     outcome == Outcome::EXIT ? "exit"
                     : throughExit            ? "died in the frame it took the exit"
                                              : "died",
-                    framesRun - start);
+                    framesRun - start, memory.rss, memory.anonymous, memory.files,
+                    static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0,
+                    static_cast<double>(heap.fordblks) / 1048576.0);
     }
     return outcome;
 }

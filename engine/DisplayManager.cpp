@@ -156,7 +156,6 @@ int DisplayManager::startUp() {
         horizontalPixels = verticalPixels = horizontal = vertical = 0;
         return -1;
     }
-    glyphCached.reset();
     if (Manager::startUp() < 0) {
         startUpError = "the display manager could not be started";
         destroyWindow();

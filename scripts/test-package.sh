@@ -145,6 +145,20 @@ mkdir -p "$shots"
 
 # run_example NAME SECONDS: runs it for 150 frames (about 5 s) from its run
 # folder and takes a screenshot of its window SECONDS after it appears.
+# Waits up to the given number of seconds for a process to end by itself;
+# kills it and fails when it is still running then.
+wait_for_exit() {
+    local pid=$1 seconds=$2 what=$3 waited=0
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt $((seconds * 10)) ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        fail "$what"
+    fi
+}
+
 run_example() {
     local name=$1 delay=$2 run="$game/build/run"
     rm -f "$run/brevane.log"
@@ -158,15 +172,7 @@ run_example() {
         sleep "$delay"
         import -window "$wid" "$shots/$name.png" 2>/dev/null || fail "$name: no screenshot"
     fi
-    local waited=0
-    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        fail "$name: did not end by itself after 150 frames"
-    fi
+    wait_for_exit "$pid" 30 "$name: did not end by itself after 150 frames"
     wait "$pid"
     local status=$?
     [ "$status" -eq 0 ] || fail "$name: exit status $status ($(cat "$scratch/$name.out"))"
@@ -202,15 +208,7 @@ else
     sleep 2
     xdotool key Escape
 fi
-waited=0
-while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-done
-if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    fail "world_collisions by hand: Escape did not end it"
-fi
+wait_for_exit "$pid" 10 "world_collisions by hand: Escape did not end it"
 wait "$pid" || fail "world_collisions by hand: exit status $?"
 grep -q 'bump [12] at (21.0, 14.0)' "$run/brevane.log" ||
     fail "world_collisions by hand: the ball did not roll left into the wall ($(grep bump "$run/brevane.log"))"

@@ -110,6 +110,9 @@ int DisplayManager::startUp() {
     // The unpacked form too: a custom background from before a restart must
     // not come back with setBackgroundColor(CUSTOM_COLOR).
     customWindowBackgroundSfColor = sf::Color::Black;
+    // Nor may a custom foreground paint glyphs in the next run.
+    customColor = 0;
+    customSfColor = sf::Color::Black;
     applyCamera = true;
 
 #if defined(__linux__)

@@ -1,6 +1,9 @@
 #include "engine/GameManager.h"
 
+#include <array>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "engine/CameraManager.h"
@@ -20,6 +23,15 @@ namespace {
 constexpr int FRAME_TIME_MS = 33;
 constexpr int NOT_STARTED_TIME = 2147483647;
 
+// One manager of the start-up sequence: how to start it when its plain
+// startUp() does not serve, and what to report when it fails when the
+// plain "<type> failed to start" does not say enough.
+struct ManagerStart {
+    Manager* manager;
+    std::function<int()> start;
+    std::function<std::string()> describeFailure;
+};
+
 } // namespace
 
 GameManager& GameManager::getInstance() {
@@ -38,78 +50,51 @@ int GameManager::startUp(bool append) {
     }
     gameOver = false;
     frameTime = FRAME_TIME_MS;
+    lastFrameTime = 0;
+    lastDeltaTime = 0;
     failedManager.clear();
 
     LogManager& log = LogManager::getInstance();
     DisplayManager& display = DisplayManager::getInstance();
-    WorldManager& world = WorldManager::getInstance();
-    InputManager& input = InputManager::getInstance();
-    ResourceManager& resources = ResourceManager::getInstance();
-
-    // Each failure undoes exactly what the managers before it hold on to: the
-    // camera, event and timer managers keep nothing that outlives a restart.
-    if (log.startUp(append) < 0) {
-        failedManager = "LogManager failed to start: could not write " + std::string(LOGFILE_NAME);
-        Manager::shutDown();
-        return -1;
-    }
-    if (CameraManager::getInstance().startUp() < 0) {
-        failedManager = "CameraManager failed to start";
-        log.shutDown();
-        Manager::shutDown();
-        return -1;
-    }
-    if (display.startUp() < 0) {
-        failedManager = "DisplayManager failed to start";
-        const std::string reason = display.getStartUpError();
-        if (!reason.empty()) {
-            failedManager += ": " + reason;
+    // In start-up order; a failure stops exactly the managers started before
+    // it, newest first, so a later start-up finds every manager stopped.
+    const std::array<ManagerStart, 8> sequence = {{
+        {&log, [&] { return log.startUp(append); },
+         [] { return "LogManager failed to start: could not write " + std::string(LOGFILE_NAME); }},
+        {&CameraManager::getInstance(), nullptr, nullptr},
+        {&display, nullptr,
+         [&] {
+             const std::string reason = display.getStartUpError();
+             return "DisplayManager failed to start" + (reason.empty() ? "" : ": " + reason);
+         }},
+        {&WorldManager::getInstance(), nullptr, nullptr},
+        {&EventManager::getInstance(), nullptr, nullptr},
+        {&InputManager::getInstance(), nullptr, nullptr},
+        {&ResourceManager::getInstance(), nullptr, nullptr},
+        {&TimerManager::getInstance(), nullptr, nullptr},
+    }};
+    for (std::size_t started = 0; started < sequence.size(); ++started) {
+        const ManagerStart& next = sequence[started];
+        const int result = next.start ? next.start() : next.manager->startUp();
+        if (result >= 0) {
+            continue;
         }
-        display.shutDown();
-        Manager::shutDown();
-        log.shutDown();
-        return -1;
-    }
-    if (world.startUp() < 0) {
-        failedManager = "WorldManager failed to start";
-        display.shutDown();
-        Manager::shutDown();
-        log.shutDown();
-        return -1;
-    }
-    if (EventManager::getInstance().startUp() < 0) {
-        failedManager = "EventManager failed to start";
-        world.shutDown();
-        display.shutDown();
-        Manager::shutDown();
-        log.shutDown();
-        return -1;
-    }
-    if (input.startUp() < 0) {
-        failedManager = "InputManager failed to start";
-        world.shutDown();
-        display.shutDown();
-        Manager::shutDown();
-        log.shutDown();
-        return -1;
-    }
-    if (resources.startUp() < 0) {
-        failedManager = "ResourceManager failed to start";
-        input.shutDown();
-        world.shutDown();
-        display.shutDown();
-        Manager::shutDown();
-        log.shutDown();
-        return -1;
-    }
-    if (TimerManager::getInstance().startUp() < 0) {
-        failedManager = "TimerManager failed to start";
-        input.shutDown();
-        world.shutDown();
-        display.shutDown();
-        resources.shutDown();
-        Manager::shutDown();
-        log.shutDown();
+        failedManager = next.describeFailure ? next.describeFailure()
+                                             : next.manager->getType() + " failed to start";
+        // The one that failed has cleaned up after itself (a display leaves
+        // no half-made window); it may be running for someone else, so it is
+        // left as it is.
+        for (std::size_t i = started; i-- > 0;) {
+            if (sequence[i].manager == &log) {
+                // The log goes last, after the game manager's own flag, so
+                // the roll-back can still be written about.
+                Manager::shutDown();
+            }
+            sequence[i].manager->shutDown();
+        }
+        if (started == 0) {
+            Manager::shutDown();
+        }
         return -1;
     }
     return 0;

@@ -49,6 +49,9 @@ int WorldManager::startUp() {
     }
     objects.clear();
     deletions.clear();
+    // The world box is part of a run: a box a game set last time does not
+    // carry over into the next.
+    worldBox = Box(Vector(0.0f, 0.0f), WORLD_SIZE, WORLD_SIZE);
     return Manager::startUp();
 }
 

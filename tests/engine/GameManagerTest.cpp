@@ -110,11 +110,42 @@ TEST(GameManagerStartUp, DisplayFailureRollsBackAndNamesTheReason) {
     EXPECT_NE(game.getFailedManager().find("DisplayManager failed to start"), std::string::npos)
         << game.getFailedManager();
     EXPECT_FALSE(game.isStarted());
-    // The roll-back stops the log and display; the camera manager is left running.
-    EXPECT_EQ(startedFlags(),
-              (std::vector<bool>{false, true, false, false, false, false, false, false}));
-    game.shutDown();
     EXPECT_EQ(startedFlags(), std::vector<bool>(8, false));
+    // With the font back the very next start-up succeeds.
+    EXPECT_EQ(game.startUp(false), 0) << game.getFailedManager();
+    EXPECT_EQ(startedFlags(), std::vector<bool>(8, true));
+    game.shutDown();
+}
+
+// A manager that refuses to start (here: one a test started itself) fails the
+// start-up; the roll-back stops exactly what the start-up had started and
+// leaves the refusing manager alone, and a start-up after the cause is gone
+// succeeds.
+TEST(GameManagerStartUp, EveryFailureStopsExactlyWhatItStarted) {
+    struct Case {
+        bv::Manager* manager;
+        std::size_t position; // in startedFlags()
+    };
+    const Case cases[] = {
+        {&bv::CameraManager::getInstance(), 1}, {&bv::WorldManager::getInstance(), 3},
+        {&bv::EventManager::getInstance(), 4},  {&bv::ResourceManager::getInstance(), 6},
+        {&bv::TimerManager::getInstance(), 7},
+    };
+    GameManager& game = GameManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manager->getType());
+        ASSERT_EQ(c.manager->startUp(), 0);
+        EXPECT_EQ(game.startUp(false), -1);
+        EXPECT_EQ(game.getFailedManager(), c.manager->getType() + " failed to start");
+        EXPECT_FALSE(game.isStarted());
+        std::vector<bool> expected(8, false);
+        expected[c.position] = true;
+        EXPECT_EQ(startedFlags(), expected);
+
+        c.manager->shutDown();
+        EXPECT_EQ(game.startUp(false), 0) << game.getFailedManager();
+        game.shutDown();
+    }
 }
 
 TEST(GameManagerStartUp, LogFailureStartsNothing) {
@@ -153,6 +184,51 @@ TEST_F(GameManagerTest, StartsEveryManagerOnceAndStopsThemAll) {
     // It can be started again in the same process.
     ASSERT_EQ(game.startUp(true), 0);
     EXPECT_EQ(game.getFrameTime(), 33);
+}
+
+// Everything a run sets goes with it: a restarted engine looks as the first
+// start-up left it.
+TEST_F(GameManagerTest, ARestartForgetsTheLastRun) {
+    GameManager& game = GameManager::getInstance();
+    bv::DisplayManager& display = bv::DisplayManager::getInstance();
+    bv::WorldManager& world = bv::WorldManager::getInstance();
+    const bv::Box standardWorld = world.getWorldSpaceBox();
+    ASSERT_EQ(display.setCustomColor(0x00FF00FFu), 1);
+    ASSERT_EQ(display.setCustomBackgroundColor(0x0000FFFFu), 1);
+    ASSERT_EQ(display.setBackgroundColor(bv::CUSTOM_COLOR), 1);
+    ASSERT_EQ(display.setApplyCamera(false), 0);
+    ASSERT_EQ(world.setWorldBox(bv::Box(bv::Vector(-50, -50), 10, 10)), 0);
+    ASSERT_EQ(bv::CameraManager::getInstance().addCamera("follow"), 0);
+    ASSERT_EQ(bv::TimerManager::getInstance().addTimer("tick", 1000, true), 0);
+    Probe* stopper = new Probe();
+    stopper->onEvent = [&](const bv::Event*) { game.setGameOver(true); };
+    bv::EventManager::getInstance().registerEvent(stopper, bv::STEP_EVENT);
+    game.run();
+    ASSERT_GT(game.getLastDeltaTime(), 0);
+
+    game.shutDown();
+    ASSERT_EQ(game.startUp(false), 0) << game.getFailedManager();
+
+    constexpr unsigned int OPAQUE_BLACK = 0x000000FFu;
+    EXPECT_EQ(display.getCustomColor(), 0u);
+    EXPECT_EQ(display.getCustomWindowBackgroundColor(), OPAQUE_BLACK);
+    EXPECT_EQ(display.getBackgroundColor(), bv::BLACK);
+    EXPECT_EQ(display.getApplyCamera(), 1);
+    const bv::Box box = world.getWorldSpaceBox();
+    EXPECT_EQ(box.getCorner(), standardWorld.getCorner());
+    EXPECT_EQ(box.getHorizontal(), standardWorld.getHorizontal());
+    EXPECT_EQ(box.getVertical(), standardWorld.getVertical());
+    EXPECT_EQ(world.AllObjectsCount(), 0);
+    EXPECT_EQ(bv::CameraManager::getInstance().getCount(), 0);
+    EXPECT_EQ(bv::TimerManager::getInstance().getCount(), 0);
+    EXPECT_FALSE(bv::EventManager::getInstance().hasRegisteredEvents());
+    EXPECT_EQ(game.getLastFrameTime(), 0);
+    EXPECT_EQ(game.getLastDeltaTime(), 0);
+
+    // A glyph in the custom colour is painted opaque black, not in last run's green.
+    display.drawCh(bv::Vector(1, 1), 'a', bv::CUSTOM_COLOR);
+    ASSERT_EQ(display.getQueuedVertexCount(), 12u);
+    EXPECT_EQ(display.getQueuedVertexColor(6), OPAQUE_BLACK);
 }
 
 TEST_F(GameManagerTest, FrameLoopCountsStepsAndFinishesTheFrameThatEndsIt) {

@@ -108,6 +108,10 @@ bv::ObjectList MapBuildStateObject::getCurrentMapObjects() const {
 }
 void MapBuildStateObject::setMapObjects(bv::ObjectList objects) {
     mapObjects = std::move(objects);
+    mapObjectIds.clear();
+    for (int i = 0; i < mapObjects.getCount(); ++i) {
+        rememberId(mapObjects[i]);
+    }
 }
 bv::Object* MapBuildStateObject::getPlayer() const {
     return player;
@@ -122,7 +126,24 @@ void MapBuildStateObject::setMapPlan(MapPlan plan) {
     mapPlan = std::move(plan);
 }
 void MapBuildStateObject::addMapObject(bv::Object* object) {
+    // An object made where a removed one of the map stood is already listed
+    // by its address; its new id makes it the one that counts.
     mapObjects.insert(object);
+    rememberId(object);
+}
+
+void MapBuildStateObject::rememberId(const bv::Object* object) {
+    if (bv::WorldManager::getInstance().isInWorld(object)) {
+        mapObjectIds[object] = object->getId();
+    }
+}
+
+bool MapBuildStateObject::isStillMapObject(const bv::Object* object) const {
+    if (!bv::WorldManager::getInstance().isInWorld(object)) {
+        return false;
+    }
+    const auto remembered = mapObjectIds.find(object);
+    return remembered != mapObjectIds.end() && remembered->second == object->getId();
 }
 bv::Vector MapBuildStateObject::getTrueCursorPos() const {
     return mapOrigin + currentGlobalPos;
@@ -137,15 +158,29 @@ int MapBuildStateObject::deleteAllMapObjects() {
     const int count = mapObjects.getCount();
     for (int i = 0; i < count; ++i) {
         // Game code may already have removed some; marking a deleted object
-        // would have the world delete it a second time.
-        if (world.isInWorld(mapObjects[i])) {
+        // would have the world delete it a second time. The player joins the
+        // list at the end of the build but is never the map's to remove.
+        if (mapObjects[i] != player && isStillMapObject(mapObjects[i])) {
             world.markForDelete(mapObjects[i]);
         }
     }
     // The world deletes them at its next update; keeping the pointers would
     // only leave the list naming objects that no longer exist.
     mapObjects.clear();
+    mapObjectIds.clear();
     return count;
+}
+
+bv::ObjectList MapBuildStateObject::handOverMapObjects() {
+    bv::ObjectList alive;
+    for (int i = 0; i < mapObjects.getCount(); ++i) {
+        if (isStillMapObject(mapObjects[i])) {
+            alive.insert(mapObjects[i]);
+        }
+    }
+    mapObjects.clear();
+    mapObjectIds.clear();
+    return alive;
 }
 
 int MapBuildStateObject::advanceCursor() {

@@ -46,6 +46,9 @@ public:
     // A builder that can plan maps; building them needs a maker.
     MapBuilder();
     explicit MapBuilder(std::shared_ptr<MapObjectMaker> maker);
+    // Waits for a running worker (asking it to stop first) and marks for
+    // deletion the objects it built for a map it has not yet announced, the
+    // player excepted. An announced map belongs to the game and stays.
     ~MapBuilder() override;
     MapBuilder(const MapBuilder&) = delete;
     MapBuilder& operator=(const MapBuilder&) = delete;

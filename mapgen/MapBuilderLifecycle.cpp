@@ -36,19 +36,6 @@ std::string str(long long value) {
     return std::to_string(value);
 }
 
-// Game code may have removed some of the built objects before the map was
-// announced; the done event lists only those that still exist.
-bv::ObjectList objectsStillInWorld(const bv::ObjectList& objects) {
-    const bv::WorldManager& world = bv::WorldManager::getInstance();
-    bv::ObjectList alive;
-    for (int i = 0; i < objects.getCount(); ++i) {
-        if (world.isInWorld(objects[i])) {
-            alive.insert(objects[i]);
-        }
-    }
-    return alive;
-}
-
 } // namespace
 
 MapBuilder::MapBuilder() : MapBuilder(nullptr) {}
@@ -72,6 +59,10 @@ MapBuilder::~MapBuilder() {
     // whole attempt.
     requestStop();
     joinWorker();
+    // A map not yet announced is the builder's alone: nobody else knows its
+    // objects, so they go with it rather than stay in the world unclaimed.
+    // (An announced map has already been handed over and is not listed.)
+    buildState.deleteAllMapObjects();
     if (debugObject != nullptr) {
         debugObject->setDeleteMode();
     }
@@ -241,8 +232,10 @@ int MapBuilder::eventHandler(const bv::Event* event) {
         setCurrentMode(GenerationStages::SENDING_EVENT);
         break;
     case GenerationStages::SENDING_EVENT: {
-        const EventMapGenDone done(objectsStillInWorld(buildState.getCurrentMapObjects()),
-                                   getGenTime(), getBuildTime());
+        // Game code may have removed some of the built objects before the map
+        // was announced; the event lists only those that still exist. From
+        // here on the map is the receiver's, not the builder's to remove.
+        const EventMapGenDone done(buildState.handOverMapObjects(), getGenTime(), getBuildTime());
         bv::GameManager::getInstance().onEvent(&done);
         setCurrentMode(GenerationStages::DONE);
         setVisible(false);

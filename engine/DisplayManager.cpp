@@ -1,80 +1,82 @@
 #include "engine/DisplayManager.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 #include "engine/Camera.h"
 #include "engine/CameraManager.h"
-#include "engine/HeapMemory.h"
-#include "engine/WindowFit.h"
+#include "engine/FileLocations.h"
 
 namespace bv {
 
 namespace {
 
+constexpr unsigned int OPAQUE_BLACK = 0x000000FFu;
 // Drawn for every value outside the colour table, UNDEFINED_COLOR included:
 // a brown that no table entry uses, so a missing colour is easy to spot.
-const sf::Color UNDEFINED_SF_COLOR(157, 105, 46, 255);
+constexpr unsigned int UNDEFINED_PACKED_COLOR = 0x9D692EFFu; // 157, 105, 46
 
 // Indexed by bv::Color 0 .. 10; CUSTOM_COLOR (11) is looked up separately.
-const sf::Color COLOR_TABLE[] = {
-    sf::Color(0, 0, 0),       // BLACK
-    sf::Color(255, 0, 0),     // RED
-    sf::Color(0, 255, 0),     // GREEN
-    sf::Color(255, 255, 0),   // YELLOW
-    sf::Color(255, 158, 0),   // ORANGE
-    sf::Color(135, 95, 0),    // BROWN
-    sf::Color(0, 0, 255),     // BLUE
-    sf::Color(128, 0, 128),   // PURPLE
-    sf::Color(255, 0, 255),   // MAGENTA
-    sf::Color(0, 255, 255),   // CYAN
-    sf::Color(255, 255, 255), // WHITE
+constexpr unsigned int COLOR_TABLE[] = {
+    0x000000FFu, // BLACK
+    0xFF0000FFu, // RED
+    0x00FF00FFu, // GREEN
+    0xFFFF00FFu, // YELLOW
+    0xFF9E00FFu, // ORANGE
+    0x875F00FFu, // BROWN
+    0x0000FFFFu, // BLUE
+    0x800080FFu, // PURPLE
+    0xFF00FFFFu, // MAGENTA
+    0x00FFFFFFu, // CYAN
+    0xFFFFFFFFu, // WHITE
 };
 constexpr int TABLE_COLORS = static_cast<int>(sizeof(COLOR_TABLE) / sizeof(COLOR_TABLE[0]));
 
-sf::Color unpackColor(unsigned int packed) {
-    return sf::Color(static_cast<sf::Uint8>(packed >> 24), static_cast<sf::Uint8>(packed >> 16),
-                     static_cast<sf::Uint8>(packed >> 8), static_cast<sf::Uint8>(packed));
-}
-
 // Table colours other than CUSTOM_COLOR, which the caller resolves.
-sf::Color tableColor(Color color) {
+unsigned int tableColor(Color color) {
     if (color >= 0 && color < TABLE_COLORS) {
         return COLOR_TABLE[color];
     }
-    return UNDEFINED_SF_COLOR;
+    return UNDEFINED_PACKED_COLOR;
 }
 
-void appendQuad(sf::VertexArray& vertices, float left, float top, float right, float bottom,
-                sf::Color color, float texLeft, float texTop, float texRight, float texBottom) {
-    const sf::Vertex topLeft(sf::Vector2f(left, top), color, sf::Vector2f(texLeft, texTop));
-    const sf::Vertex topRight(sf::Vector2f(right, top), color, sf::Vector2f(texRight, texTop));
-    const sf::Vertex bottomLeft(sf::Vector2f(left, bottom), color,
-                                sf::Vector2f(texLeft, texBottom));
-    const sf::Vertex bottomRight(sf::Vector2f(right, bottom), color,
-                                 sf::Vector2f(texRight, texBottom));
-    vertices.append(topLeft);
-    vertices.append(topRight);
-    vertices.append(bottomLeft);
-    vertices.append(bottomLeft);
-    vertices.append(topRight);
-    vertices.append(bottomRight);
+void appendQuad(std::vector<Vertex>& vertices, float left, float top, float right, float bottom,
+                unsigned int color, float texLeft, float texTop, float texRight, float texBottom) {
+    Vertex corner;
+    corner.r = static_cast<std::uint8_t>(color >> 24);
+    corner.g = static_cast<std::uint8_t>(color >> 16);
+    corner.b = static_cast<std::uint8_t>(color >> 8);
+    corner.a = static_cast<std::uint8_t>(color);
+    auto at = [&](float x, float y, float u, float v) {
+        corner.x = x;
+        corner.y = y;
+        corner.u = u;
+        corner.v = v;
+        vertices.push_back(corner);
+    };
+    at(left, top, texLeft, texTop);
+    at(right, top, texRight, texTop);
+    at(left, bottom, texLeft, texBottom);
+    at(left, bottom, texLeft, texBottom);
+    at(right, top, texRight, texTop);
+    at(right, bottom, texRight, texBottom);
 }
 
 } // namespace
 
 DisplayManager::DisplayManager()
-    : window(nullptr), horizontalPixels(0), verticalPixels(0), horizontal(0), vertical(0),
-      windowBackgroundColor(sf::Color::Black), customColor(0), customSfColor(sf::Color::Black),
-      customWindowBackgroundColor(0), customWindowBackgroundSfColor(sf::Color::Black),
-      backgroundColor(BLACK), applyCamera(true), vertices(sf::Triangles), characterSize(0),
-      glyphCacheSize(0), pictureScaled(false) {
+    : platform(nullptr), horizontalPixels(0), verticalPixels(0), horizontal(0), vertical(0),
+      windowBackgroundColor(OPAQUE_BLACK), customColor(0), customSfColor(OPAQUE_BLACK),
+      customWindowBackgroundColor(0), customWindowBackgroundSfColor(OPAQUE_BLACK),
+      backgroundColor(BLACK), applyCamera(true), configuredTitle(WINDOW_TITLE_DEFAULT),
+      characterSize(0), glyphCacheSize(0) {
     setType("DisplayManager");
 }
 
 DisplayManager::~DisplayManager() {
-    destroyWindow();
+    if (platform != nullptr) {
+        platform->closeWindow();
+    }
 }
 
 DisplayManager& DisplayManager::getInstance() {
@@ -82,19 +84,12 @@ DisplayManager& DisplayManager::getInstance() {
     return displayManager;
 }
 
-void DisplayManager::destroyWindow() {
-    if (window == nullptr) {
-        return;
-    }
-    if (window->isOpen()) {
-        window->close();
-    }
-    delete window;
-    window = nullptr;
+void DisplayManager::forgetSizes() {
+    horizontalPixels = verticalPixels = horizontal = vertical = 0;
 }
 
 int DisplayManager::startUp() {
-    if (window != nullptr) {
+    if (platform != nullptr) {
         return 0;
     }
     startUpError.clear();
@@ -102,128 +97,84 @@ int DisplayManager::startUp() {
     verticalPixels = WINDOW_VERTICAL_PIXELS_DEFAULT;
     horizontal = WINDOW_HORIZONTAL_CHARS_DEFAULT;
     vertical = WINDOW_VERTICAL_CHARS_DEFAULT;
-    windowTitle = WINDOW_TITLE_DEFAULT;
+    windowTitle = configuredTitle;
     fontFile = FONT_FILE_DEFAULT;
-    windowBackgroundColor = sf::Color::Black;
+    windowBackgroundColor = OPAQUE_BLACK;
     backgroundColor = BLACK;
     customWindowBackgroundColor = RGBAToUInt32ColorConverter(0, 0, 0, 255);
-    // The unpacked form too: a custom background from before a restart must
-    // not come back with setBackgroundColor(CUSTOM_COLOR).
-    customWindowBackgroundSfColor = sf::Color::Black;
-    // Nor may a custom foreground paint glyphs in the next run.
+    // Nothing of a previous run's colours comes back: not the custom
+    // background with setBackgroundColor(CUSTOM_COLOR), nor the custom
+    // foreground on glyphs.
+    customWindowBackgroundSfColor = OPAQUE_BLACK;
     customColor = 0;
-    customSfColor = sf::Color::Black;
+    customSfColor = OPAQUE_BLACK;
     applyCamera = true;
+    glyphCached.reset();
 
-#if defined(__linux__)
-    // Without an X display the window library aborts the whole process;
-    // refusing here lets the caller report why instead.
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') {
-        startUpError = "no display to open the window on (DISPLAY is not set)";
-        horizontalPixels = verticalPixels = horizontal = vertical = 0;
+    Platform* chosen = resolvePlatform(startUpError);
+    if (chosen == nullptr) {
+        forgetSizes();
         return -1;
     }
-#endif
-
-    // The software renderer's per-frame buffers stay in the process.
-    keepFreedMemoryForReuse();
-    PixelRect placement;
-    {
-        // Asking for the desktop's size opens and closes the connection to
-        // the display. An X server whose last client leaves resets, and a
-        // virtual one with no other client then refuses the window's own
-        // connection that follows at once; this context keeps the
-        // connection open until the window holds it.
-        const sf::Context keepDisplayOpen;
-        // A screen smaller than the picture gets a smaller window of the
-        // same shape; the view (fitViewToWindow) scales the picture into it.
-        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-        placement =
-            fitWindowToDesktop(static_cast<int>(desktop.width), static_cast<int>(desktop.height),
-                               horizontalPixels, verticalPixels);
-        window = new sf::RenderWindow(
-            sf::VideoMode(static_cast<unsigned int>(placement.width),
-                          static_cast<unsigned int>(placement.height), 32),
-            sf::String(windowTitle), sf::Style::Default, sf::ContextSettings());
-    }
-    // The library centres a new window using the screen's width for both
-    // directions, which pushes it down and off any landscape screen.
-    window->setPosition(sf::Vector2i(placement.left, placement.top));
-    window->setMouseCursorVisible(false);
-    window->setVerticalSyncEnabled(true);
-
-    if (!font.loadFromFile(fontFile)) {
-        startUpError = "could not open font file " + fontFile;
-        destroyWindow();
-        horizontalPixels = verticalPixels = horizontal = vertical = 0;
+    WindowSettings settings;
+    settings.title = windowTitle;
+    settings.pictureWidth = horizontalPixels;
+    settings.pictureHeight = verticalPixels;
+    settings.columns = horizontal;
+    settings.rows = vertical;
+    settings.fontPath = FileLocations::getInstance().findDataFile(fontFile);
+    if (chosen->openWindow(settings, startUpError) != 0) {
+        forgetSizes();
         return -1;
     }
     if (Manager::startUp() < 0) {
         startUpError = "the display manager could not be started";
-        destroyWindow();
-        font = sf::Font();
-        horizontalPixels = verticalPixels = horizontal = vertical = 0;
+        chosen->closeWindow();
+        forgetSizes();
         return -1;
     }
+    platform = chosen;
+    setRunningPlatform(platform);
     fitViewToWindow();
     return 0;
 }
 
 int DisplayManager::fitViewToWindow() {
-    if (!isStarted() || window == nullptr) {
+    if (!isStarted() || platform == nullptr) {
         return -1;
     }
-    const sf::Vector2u size = window->getSize();
-    if (size.x == 0 || size.y == 0) {
-        // A minimised window has nothing to fit; it keeps its view.
-        return 0;
-    }
-    const float width = static_cast<float>(size.x);
-    const float height = static_cast<float>(size.y);
-    const PixelRect area = letterboxViewport(static_cast<int>(size.x), static_cast<int>(size.y),
-                                             horizontalPixels, verticalPixels);
-    // The game always draws in the picture's own pixels; only the viewport,
-    // the part of the window the picture fills, follows the window's size.
-    sf::View view(sf::FloatRect(0, 0, static_cast<float>(horizontalPixels),
-                                static_cast<float>(verticalPixels)));
-    view.setViewport(sf::FloatRect(
-        static_cast<float>(area.left) / width, static_cast<float>(area.top) / height,
-        static_cast<float>(area.width) / width, static_cast<float>(area.height) / height));
-    window->setView(view);
-    pictureScaled = area.width != horizontalPixels || area.height != verticalPixels;
-    return 0;
+    return platform->fitPictureToWindow();
 }
 
 void DisplayManager::shutDown() {
-    destroyWindow();
+    if (platform != nullptr) {
+        platform->closeWindow();
+        platform = nullptr;
+        setRunningPlatform(nullptr);
+    }
     vertices.clear();
-    font = sf::Font();
+    cells.clear();
     glyphCached.reset();
-    horizontalPixels = 0;
-    verticalPixels = 0;
-    horizontal = 0;
-    vertical = 0;
+    forgetSizes();
     windowTitle.clear();
     fontFile.clear();
-    windowBackgroundColor = sf::Color::Black;
-    pictureScaled = false;
+    windowBackgroundColor = OPAQUE_BLACK;
     Manager::shutDown();
 }
 
-const sf::Glyph& DisplayManager::glyphFor(unsigned char ch) const {
+const GlyphBox& DisplayManager::glyphFor(unsigned char ch) const {
     if (glyphCacheSize != characterSize) {
         glyphCached.reset();
         glyphCacheSize = characterSize;
     }
     if (!glyphCached.test(ch)) {
-        glyphCache[ch] = font.getGlyph(ch, characterSize, true, 0);
+        glyphCache[ch] = platform->getGlyph(ch, characterSize);
         glyphCached.set(ch);
     }
     return glyphCache[ch];
 }
 
-sf::Color DisplayManager::foregroundColor(Color color) const {
+unsigned int DisplayManager::foregroundColor(Color color) const {
     if (color == CUSTOM_COLOR) {
         return customSfColor;
     }
@@ -257,27 +208,28 @@ int DisplayManager::drawCh(Vector pos, char ch, Color color) const {
     const float py = y * h;
 
     // The background quad samples texel (1, 1), inside the white square every
-    // font texture page keeps at its corner, so it shows its vertex colour flat
-    // and the whole frame stays on one texture and one draw call.
+    // platform's glyph texture keeps at its corner, so it shows its vertex
+    // colour flat and the whole frame stays on one texture and one draw call.
     const float left = px - w / 10;
     const float top = py - h / 5;
     appendQuad(vertices, left, top, left + w, top + h, windowBackgroundColor, 1, 1, 1, 1);
 
     characterSize = static_cast<unsigned int>(2 * std::min(w, h));
-    if (ch == ' ' || ch == '\t' || ch == '\n') {
+    const unsigned int foreground = foregroundColor(color);
+    const bool blank = ch == ' ' || ch == '\t' || ch == '\n';
+    cells.push_back(CellDrawing{x, y, blank ? ' ' : ch, foreground, windowBackgroundColor});
+    if (blank) {
         return 0;
     }
-    const sf::Color foreground = foregroundColor(color);
-    const sf::Glyph& glyph = glyphFor(static_cast<unsigned char>(ch));
+    const GlyphBox& glyph = glyphFor(static_cast<unsigned char>(ch));
     const float baseline = py + static_cast<float>(characterSize);
-    const sf::FloatRect& bounds = glyph.bounds;
-    const sf::IntRect& rect = glyph.textureRect;
     // Widened by a pixel on every side so the smoothed glyph edges are not cut.
-    appendQuad(vertices, px + bounds.left - 1, baseline + bounds.top - 1,
-               px + bounds.left + bounds.width + 1, baseline + bounds.top + bounds.height + 1,
-               foreground, static_cast<float>(rect.left - 1), static_cast<float>(rect.top - 1),
-               static_cast<float>(rect.left + rect.width + 1),
-               static_cast<float>(rect.top + rect.height + 1));
+    appendQuad(vertices, px + glyph.left - 1, baseline + glyph.top - 1,
+               px + glyph.left + glyph.width + 1, baseline + glyph.top + glyph.height + 1,
+               foreground, static_cast<float>(glyph.textureLeft - 1),
+               static_cast<float>(glyph.textureTop - 1),
+               static_cast<float>(glyph.textureLeft + glyph.textureWidth + 1),
+               static_cast<float>(glyph.textureTop + glyph.textureHeight + 1));
     return 0;
 }
 
@@ -323,46 +275,42 @@ int DisplayManager::drawString(Vector pos, std::string str, Justification just, 
 }
 
 int DisplayManager::flush() const {
-    if (!isStarted() || window == nullptr) {
+    if (!isStarted() || platform == nullptr) {
         return -1;
     }
-    if (vertices.getVertexCount() == 0) {
+    if (vertices.empty()) {
         return 0;
     }
-    sf::RenderStates states;
-    states.blendMode = sf::BlendAlpha;
-    states.transform = sf::Transform::Identity;
-    // At the picture's own size glyphs are drawn at the size they were
-    // rasterised, so nearest sampling loses nothing and costs far less than
-    // smoothing on a software renderer (about a third of a full frame's fill
-    // time under Mesa's llvmpipe). A scaled picture needs smoothing, or thin
-    // strokes drop out. The font re-enables smoothing whenever its page
-    // grows, so it is set here.
-    const sf::Texture& glyphs = font.getTexture(characterSize);
-    const_cast<sf::Texture&>(glyphs).setSmooth(pictureScaled);
-    states.texture = &glyphs;
-    window->draw(vertices, states);
+    FrameBatch batch;
+    batch.vertices = vertices.data();
+    batch.vertexCount = vertices.size();
+    batch.cells = cells.data();
+    batch.cellCount = cells.size();
+    batch.glyphSize = characterSize;
+    platform->draw(batch);
     // clear() keeps the storage, so the next frame appends without allocating.
     vertices.clear();
+    cells.clear();
     return 0;
 }
 
 int DisplayManager::swapBuffers() {
-    if (!isStarted() || window == nullptr) {
+    if (!isStarted() || platform == nullptr) {
         return -1;
     }
     flush();
-    window->display();
-    window->clear(windowBackgroundColor);
+    platform->display();
+    platform->clear(windowBackgroundColor);
     return 0;
 }
 
 int DisplayManager::clear() const {
-    if (!isStarted() || window == nullptr) {
+    if (!isStarted() || platform == nullptr) {
         return -1;
     }
     vertices.clear();
-    window->clear(windowBackgroundColor);
+    cells.clear();
+    platform->clear(windowBackgroundColor);
     return 0;
 }
 
@@ -377,10 +325,6 @@ int DisplayManager::getHorizontalPixels() const {
 }
 int DisplayManager::getVerticalPixels() const {
     return isStarted() ? verticalPixels : -1;
-}
-
-sf::RenderWindow* DisplayManager::getWindow() const {
-    return isStarted() ? window : nullptr;
 }
 
 int DisplayManager::setApplyCamera(bool apply) {
@@ -403,7 +347,7 @@ int DisplayManager::setCustomColor(unsigned int color) {
         return 0;
     }
     customColor = color;
-    customSfColor = unpackColor(color);
+    customSfColor = color;
     return 1;
 }
 
@@ -431,7 +375,7 @@ int DisplayManager::setCustomBackgroundColor(unsigned int color) {
         return 0;
     }
     customWindowBackgroundColor = color;
-    customWindowBackgroundSfColor = unpackColor(color);
+    customWindowBackgroundSfColor = color;
     // The visible background only changes with setBackgroundColor(CUSTOM_COLOR).
     clear();
     return 1;
@@ -446,23 +390,42 @@ std::string DisplayManager::getStartUpError() const {
 }
 
 std::size_t DisplayManager::getQueuedVertexCount() const {
-    return vertices.getVertexCount();
+    return vertices.size();
 }
 
 Vector DisplayManager::getQueuedVertexPosition(std::size_t index) const {
-    if (index >= vertices.getVertexCount()) {
+    if (index >= vertices.size()) {
         return Vector(0, 0);
     }
-    const sf::Vector2f& position = vertices[index].position;
-    return Vector(position.x, position.y);
+    return Vector(vertices[index].x, vertices[index].y);
 }
 
 unsigned int DisplayManager::getQueuedVertexColor(std::size_t index) const {
-    if (index >= vertices.getVertexCount()) {
+    if (index >= vertices.size()) {
         return 0;
     }
-    const sf::Color& color = vertices[index].color;
-    return RGBAToUInt32ColorConverter(color.r, color.g, color.b, color.a);
+    const Vertex& vertex = vertices[index];
+    return RGBAToUInt32ColorConverter(vertex.r, vertex.g, vertex.b, vertex.a);
+}
+
+int DisplayManager::setWindowTitle(std::string title) {
+    if (title.empty()) {
+        return -1;
+    }
+    configuredTitle = std::move(title);
+    if (isStarted() && platform != nullptr) {
+        windowTitle = configuredTitle;
+        platform->setWindowTitle(windowTitle);
+    }
+    return 0;
+}
+
+std::string DisplayManager::getWindowTitle() const {
+    return configuredTitle;
+}
+
+unsigned int DisplayManager::getColorValue(Color color) const {
+    return foregroundColor(color);
 }
 
 float charWidth() {

@@ -1,12 +1,24 @@
 #pragma once
-#include <SFML/Graphics.hpp>
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/Color.h"
 #include "engine/Manager.h"
+#include "engine/Platform.h"
 #include "engine/Vector.h"
+
+// The desktop platform's window is an SFML render window; a build with the
+// desktop platform (BREVANE_DESKTOP_PLATFORM) gives its whole type.
+#if BREVANE_DESKTOP_PLATFORM
+#include <SFML/Graphics/RenderWindow.hpp>
+#else
+namespace sf {
+class RenderWindow;
+} // namespace sf
+#endif
 
 namespace bv {
 
@@ -18,6 +30,12 @@ inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 115;
 inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 30;
 
 // Owns the window and draws character cells into one vertex array per frame.
+//
+// A cell is 12.8 x 32 picture pixels (1472 / 115 by 960 / 30), two and a
+// half times as high as it is wide: a square on screen is about two cells
+// across and one down. The window's real size may differ (a small screen,
+// a resized window); the picture is scaled into it and the game never sees
+// the difference.
 class DisplayManager : public Manager {
 public:
     static DisplayManager& getInstance();
@@ -25,6 +43,10 @@ public:
     DisplayManager& operator=(const DisplayManager&) = delete;
     ~DisplayManager() override;
 
+    // Opens the window on the chosen platform (GameManager::setPlatform) and
+    // loads the cell font, looked up in the working directory and then beside
+    // the executable. 0; 0 and nothing changed when the window is already
+    // open; -1 with the reason in getStartUpError().
     int startUp() override;
     void shutDown() override;
 
@@ -41,6 +63,8 @@ public:
     // whatever the window's size on the screen.
     int getHorizontalPixels() const;
     int getVerticalPixels() const;
+    // The desktop platform's window; null when not started, and always on
+    // another platform.
     sf::RenderWindow* getWindow() const;
     int setApplyCamera(bool apply);
     int getApplyCamera() const;
@@ -55,6 +79,17 @@ public:
     // whenever the window is resized. Returns 0, or -1 when not started.
     int fitViewToWindow();
 
+    // The window's title from the next start-up on (and at once, when the
+    // window is open). A setting: it holds until changed, across restarts.
+    // "brevane" until set. 0, or -1 for an empty title.
+    int setWindowTitle(std::string title);
+    std::string getWindowTitle() const;
+
+    // The packed 0xRRGGBBAA colour a bv::Color draws in as a foreground now
+    // (CUSTOM_COLOR gives the custom colour; values outside the table the
+    // brown every unknown colour draws in).
+    unsigned int getColorValue(Color color) const;
+
     // Why the last start-up failed, for the error report ("" when it did not).
     std::string getStartUpError() const;
     // Number of vertices queued since the last flush (for tests and benchmarks).
@@ -66,37 +101,38 @@ public:
 
 private:
     DisplayManager();
-    sf::Color foregroundColor(Color color) const;
-    const sf::Glyph& glyphFor(unsigned char ch) const;
-    void destroyWindow();
+    unsigned int foregroundColor(Color color) const;
+    const GlyphBox& glyphFor(unsigned char ch) const;
+    void forgetSizes();
 
-    sf::Font font;
-    sf::RenderWindow* window;
+    // The platform the window is open on; null when not started.
+    Platform* platform;
     int horizontalPixels;
     int verticalPixels;
     int horizontal;
     int vertical;
-    sf::Color windowBackgroundColor;
+    // Colours are kept packed (0xRRGGBBAA) as the platforms take them.
+    unsigned int windowBackgroundColor;
     std::string windowTitle;
     std::string fontFile;
     unsigned int customColor;
-    sf::Color customSfColor;
+    unsigned int customSfColor;
     unsigned int customWindowBackgroundColor;
-    sf::Color customWindowBackgroundSfColor;
+    unsigned int customWindowBackgroundSfColor;
     Color backgroundColor;
     bool applyCamera;
-    // Drawing is const in the interface but queues quads: the queue is scratch state.
-    mutable sf::VertexArray vertices;
+    // The title set for the next start-up; survives shut-downs.
+    std::string configuredTitle;
+    // Drawing is const in the interface but queues quads and cells: the
+    // queues are scratch state, emptied (not freed) at every flush.
+    mutable std::vector<Vertex> vertices;
+    mutable std::vector<CellDrawing> cells;
     mutable unsigned int characterSize;
-    // The bold glyphs of the 256 byte values at glyphCacheSize, each looked up
-    // in the font once: the font's own lookup walks two trees per character.
-    // Kept by value, so a font replaced by shutDown leaves nothing dangling.
-    mutable std::array<sf::Glyph, 256> glyphCache;
+    // The bold glyphs of the 256 byte values at glyphCacheSize, each asked of
+    // the platform once: the font's own lookup walks two trees per character.
+    mutable std::array<GlyphBox, 256> glyphCache;
     mutable std::bitset<256> glyphCached;
     mutable unsigned int glyphCacheSize;
-    // The window shows the picture at another size than its own (see
-    // fitViewToWindow), so glyphs are sampled smoothly.
-    bool pictureScaled;
     std::string startUpError;
 };
 

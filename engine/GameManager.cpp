@@ -1,10 +1,8 @@
 #include "engine/GameManager.h"
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "engine/CameraManager.h"
 #include "engine/DisplayManager.h"
@@ -12,6 +10,7 @@
 #include "engine/EventStep.h"
 #include "engine/InputManager.h"
 #include "engine/LogManager.h"
+#include "engine/Platform.h"
 #include "engine/ResourceManager.h"
 #include "engine/TimerManager.h"
 #include "engine/WorldManager.h"
@@ -40,7 +39,8 @@ GameManager& GameManager::getInstance() {
 }
 
 GameManager::GameManager()
-    : gameOver(true), frameTime(0), lastFrameTime(0), lastDeltaTime(0), clock(), failedManager() {
+    : gameOver(true), frameTime(0), lastFrameTime(0), lastDeltaTime(0), clock(), failedManager(),
+      nextFrame(0) {
     setType("GameManager");
 }
 
@@ -52,6 +52,7 @@ int GameManager::startUp(bool append) {
     frameTime = FRAME_TIME_MS;
     lastFrameTime = 0;
     lastDeltaTime = 0;
+    nextFrame = 0;
     failedManager.clear();
 
     LogManager& log = LogManager::getInstance();
@@ -123,48 +124,77 @@ int GameManager::frameSleepTime(int frameTimeMs, long long workMicroseconds) {
     return frameTimeMs - static_cast<int>(workMicroseconds / 1000);
 }
 
+void GameManager::runFrame(bool paced) {
+    WorldManager& world = WorldManager::getInstance();
+    Clock frameClock;
+    {
+        const EventStep step(nextFrame);
+        onEvent(&step);
+        InputManager::getInstance().getInput();
+        TimerManager::getInstance().update();
+        world.update();
+        world.draw();
+        DisplayManager::getInstance().swapBuffers();
+    }
+    endFrame(frameClock.delta(), paced);
+    ++nextFrame;
+}
+
+void GameManager::endFrame(long long workMicroseconds, bool paced) {
+    lastFrameTime = static_cast<int>(workMicroseconds);
+    const int frameMs = frameTime > 0 ? frameTime : FRAME_TIME_MS;
+    currentPlatform().endFrame(frameMs, frameSleepTime(frameMs, workMicroseconds), paced);
+    lastDeltaTime = clock.delta();
+}
+
 void GameManager::run() {
     if (!isStarted()) {
         return;
     }
     gameOver = false;
-    Clock frameClock;
     clock.delta();
-
-    WorldManager& world = WorldManager::getInstance();
-    DisplayManager& display = DisplayManager::getInstance();
-    InputManager& input = InputManager::getInstance();
-    TimerManager& timers = TimerManager::getInstance();
-
     if (gameOver) {
         return;
     }
-    unsigned long long frameCount = 0;
-    while (true) {
-        frameClock.delta();
-        {
-            const EventStep step(frameCount);
-            onEvent(&step);
-            input.getInput();
-            timers.update();
-            world.update();
-            world.draw();
-            display.swapBuffers();
-
-            const long long work = frameClock.delta();
-            lastFrameTime = static_cast<int>(work);
-            const int sleep = frameSleepTime(frameTime, work);
-            if (sleep >= 1) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(sleep));
-            }
-            lastDeltaTime = clock.delta();
-        }
-        ++frameCount;
+    nextFrame = 0;
+    // The platform runs the loop: the desktop and headless ones right here,
+    // a browser from its animation frames.
+    currentPlatform().runLoop([this] {
+        runFrame(true);
         // Tested only here, so a frame that ends the game still runs to its end.
+        return !gameOver;
+    });
+}
+
+int GameManager::runFrames(int count) {
+    if (!isStarted()) {
+        return -1;
+    }
+    gameOver = false;
+    int ran = 0;
+    while (ran < count && isStarted()) {
+        runFrame(false);
+        ++ran;
         if (gameOver) {
             break;
         }
     }
+    return ran;
+}
+
+int GameManager::setPlatform(PlatformType type) {
+    if (isStarted()) {
+        return -1;
+    }
+    return choosePlatform(type);
+}
+
+PlatformType GameManager::getPlatform() const {
+    return currentPlatform().getType();
+}
+
+bool GameManager::hasThreads() const {
+    return currentPlatform().hasThreads();
 }
 
 void GameManager::setGameOver(bool over) {

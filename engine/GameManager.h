@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Clock.h"
 #include "engine/Manager.h"
+#include "engine/Platform.h"
 
 namespace bv {
 
@@ -14,7 +15,33 @@ public:
     using Manager::startUp;
     int startUp(bool append);
     void shutDown() override;
+    // The frame loop: frames of 33 ms until the game is over. Does nothing
+    // when not started.
     void run();
+    // Runs `count` frames back to back without the frame sleep, then
+    // returns, so a test can look at the game between them; the step
+    // numbers go on from the last frame run. Like run(), it clears the game
+    // over first and stops after a frame that sets it. The headless
+    // platform's clock still moves a whole frame time per frame. Returns the
+    // frames run (fewer when the game ended or the engine was shut down), or
+    // -1 when not started.
+    int runFrames(int count);
+    // Ends a frame of a loop of the caller's own (a test harness that sends
+    // its own input) as the frame loop ends its frames: records the work
+    // time, then sleeps out the rest of the frame time when `paced`; on the
+    // headless platform the clock moves on a frame time instead.
+    void endFrame(long long workMicroseconds, bool paced);
+
+    // The platform the next start-up opens its window on: the desktop, or
+    // headless (no display, GPU or audio device; see
+    // engine/headless/HeadlessPlatform.h). A setting: it holds until changed,
+    // across restarts, and wins over BREVANE_PLATFORM in the environment.
+    // 0, or -1 while started or when this build has no such platform.
+    int setPlatform(PlatformType type);
+    // The platform in use, or the one the next start-up would use.
+    PlatformType getPlatform() const;
+    // Whether the platform lets a game start threads (a browser may not).
+    bool hasThreads() const;
 
     void setGameOver(bool over);
     bool getGameOver() const;
@@ -37,6 +64,9 @@ private:
     long long lastDeltaTime;
     Clock clock;
     std::string failedManager;
+    // The step number of the next frame.
+    unsigned long long nextFrame;
+    void runFrame(bool paced);
 };
 
 } // namespace bv

@@ -1,10 +1,23 @@
 #pragma once
-#include <SFML/Window/Event.hpp>
-#include <SFML/Window/Keyboard.hpp>
+#include <bitset>
 
 #include "engine/Clock.h"
 #include "engine/EventKeyboard.h"
+#include "engine/EventMouse.h"
 #include "engine/Manager.h"
+#include "engine/Platform.h"
+
+// The desktop window library's key codes and events name the key tables'
+// other side and the events tests feed in; a build with the desktop platform
+// has them (BREVANE_DESKTOP_PLATFORM).
+#if BREVANE_DESKTOP_PLATFORM
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#else
+namespace sf {
+class Event;
+} // namespace sf
+#endif
 
 namespace bv {
 
@@ -13,10 +26,18 @@ extern const int SF_TO_BV_KEYCODE_LUT[102];
 // Indexed by engine key + 1 (engine keys -1 .. 93).
 extern const int BV_TO_SF_KEYCODE_LUT[95];
 
+#if BREVANE_DESKTOP_PLATFORM
 Keyboard::Key SFKeycodeToBrevaneKeycode(sf::Keyboard::Key key);
 sf::Keyboard::Key BrevaneKeycodeToSFKeycode(Keyboard::Key key);
+#endif
 
-// Turns the window's pending input into keyboard and mouse events each frame.
+// Turns the platform's pending input into keyboard and mouse events each
+// frame.
+//
+// It keeps track of the keys and mouse buttons held down: when the window
+// loses focus each of them gets its release event (the platform would never
+// send it, so a key let go in another window would stay down for good), and
+// the real release that may follow later is not sent a second time.
 class InputManager : public Manager {
 public:
     static InputManager& getInstance();
@@ -26,19 +47,32 @@ public:
     int startUp() override;
     void shutDown() override;
     void getInput();
-    // Takes every pending window event and drops it unhandled (the self-test
+    // Takes every pending input event and drops it unhandled (the self-test
     // drives the game with scripted keys only); returns how many were dropped.
     int discardInput();
-    // Handles one window event the way getInput does (tests feed events in
+    // Handles one input event the way getInput does (tests feed events in
     // here); false once the window was closed and the engine shut down.
+    bool handlePlatformEvent(const PlatformEvent& event);
+    // The same for one of the desktop window's own events: translated as the
+    // desktop platform translates it, then handled. Desktop builds only.
     bool handleWindowEvent(const sf::Event& event);
+    // Whether a key or mouse button is down as far as the engine's events
+    // told the game: pressed and not yet released.
+    bool isKeyDown(Keyboard::Key key) const;
+    bool isMouseButtonDown(Mouse::Button button) const;
 
 private:
     InputManager();
     // The click-tracking pair of a button: its pending-press flag and clock.
-    bool& pressedFlag(sf::Mouse::Button button);
-    Clock& pressClock(sf::Mouse::Button button);
+    bool& pressedFlag(Mouse::Button button);
+    Clock& pressClock(Mouse::Button button);
     void clearPressedFlags();
+    void forgetHeldInput();
+    bool sendKey(Keyboard::Key key, EventKeyboardAction action);
+    bool sendButton(Mouse::Button button, EventMouseAction action);
+    bool releaseEverythingHeld();
+    bool pressButton(Mouse::Button button);
+    bool releaseButton(Mouse::Button button);
     Clock leftClock;
     Clock middleClock;
     Clock rightClock;
@@ -48,6 +82,13 @@ private:
     bool rightPressed;
     bool otherPressed;
     int clickThreshold;
+    // Indexed by key + 1 (UNDEFINED_KEY too) and by button + 1.
+    static constexpr std::size_t KEY_SLOTS = 95;
+    static constexpr std::size_t BUTTON_SLOTS = 4;
+    std::bitset<KEY_SLOTS> keysDown;
+    std::bitset<KEY_SLOTS> keysReleasedForFocus;
+    std::bitset<BUTTON_SLOTS> buttonsDown;
+    std::bitset<BUTTON_SLOTS> buttonsReleasedForFocus;
 };
 
 } // namespace bv

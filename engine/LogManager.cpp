@@ -1,5 +1,7 @@
 #include "engine/LogManager.h"
 
+#include "engine/FileLocations.h"
+
 #include <cstdarg>
 
 namespace bv {
@@ -40,7 +42,8 @@ int LogManager::startUp(bool append) {
     if (Manager::startUp() != 0) {
         return -1;
     }
-    logFile = std::fopen(LOGFILE_NAME, append ? "a" : "w+");
+    logFile = std::fopen(FileLocations::getInstance().writableFile(LOGFILE_NAME).c_str(),
+                         append ? "a" : "w+");
     if (logFile == nullptr) {
         shutDown();
         return -1;

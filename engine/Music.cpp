@@ -1,7 +1,9 @@
 #include "engine/Music.h"
 
-#include <SFML/Audio.hpp>
 #include <utility>
+
+#include "engine/FileLocations.h"
+#include "engine/Platform.h"
 
 namespace bv {
 
@@ -11,9 +13,9 @@ Music::~Music() = default;
 
 int Music::loadMusic(std::string filename) {
     music.reset();
-    music = std::make_unique<sf::Music>();
-    // A stream that failed to open stays in place and simply plays nothing.
-    return music->openFromFile(filename) ? 0 : -1;
+    music = currentPlatform().makeMusic();
+    // A track that failed to open stays in place and simply plays nothing.
+    return music->load(FileLocations::getInstance().findDataFile(filename)) ? 0 : -1;
 }
 
 void Music::setLabel(std::string newLabel) {
@@ -24,11 +26,8 @@ std::string Music::getLabel() const {
 }
 
 void Music::play(bool loop) {
-    // A stream that never opened has no channels; playing it would only
-    // make the library complain.
-    if (music && music->getChannelCount() > 0) {
-        music->setLoop(loop);
-        music->play();
+    if (music) {
+        music->play(loop);
     }
 }
 
@@ -44,7 +43,7 @@ void Music::pause() {
     }
 }
 
-sf::Music* Music::getMusic() const {
+PlatformSound* Music::getPlatformMusic() const {
     return music.get();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/FileLocations.h"
 #include "engine/Frame.h"
 #include "engine/LogManager.h"
 #include "engine/Music.h"
@@ -254,7 +255,8 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
             return report.refuse("load error: sprite with the label: \"" + label +
                                  "\" already exists!");
         }
-        std::ifstream file(filename, std::ios::in | std::ios::binary);
+        std::ifstream file(FileLocations::getInstance().findDataFile(filename),
+                           std::ios::in | std::ios::binary);
         if (!file.is_open()) {
             return report.refuse("load error: asset file could not be loaded!");
         }

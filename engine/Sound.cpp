@@ -1,26 +1,23 @@
 #include "engine/Sound.h"
 
-#include <SFML/Audio.hpp>
 #include <utility>
+
+#include "engine/FileLocations.h"
+#include "engine/Platform.h"
 
 namespace bv {
 
-Sound::Sound() : soundBuffer(std::make_unique<sf::SoundBuffer>()), label("UndefinedSound") {}
+Sound::Sound() : label("UndefinedSound") {}
 
-Sound::~Sound() {
-    // The playable sound reads the buffer's samples: it goes first.
-    sound.reset();
-    soundBuffer.reset();
-}
+Sound::~Sound() = default;
 
 int Sound::loadSound(std::string filename) {
     sound.reset();
-    soundBuffer.reset();
-    soundBuffer = std::make_unique<sf::SoundBuffer>();
-    if (!soundBuffer->loadFromFile(filename)) {
+    std::unique_ptr<PlatformSound> loaded = currentPlatform().makeSound();
+    if (!loaded->load(FileLocations::getInstance().findDataFile(filename))) {
         return -1;
     }
-    sound = std::make_unique<sf::Sound>(*soundBuffer);
+    sound = std::move(loaded);
     return 0;
 }
 
@@ -33,8 +30,7 @@ std::string Sound::getLabel() const {
 
 void Sound::play(bool loop) {
     if (sound) {
-        sound->setLoop(loop);
-        sound->play();
+        sound->play(loop);
     }
 }
 
@@ -50,11 +46,8 @@ void Sound::pause() {
     }
 }
 
-sf::Sound Sound::getSound() const {
-    if (sound) {
-        return *sound;
-    }
-    return sf::Sound();
+PlatformSound* Sound::getPlatformSound() const {
+    return sound.get();
 }
 
 } // namespace bv

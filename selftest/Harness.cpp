@@ -9,7 +9,6 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <thread>
 
 #include "engine/CameraManager.h"
 #include "engine/Clock.h"
@@ -44,10 +43,6 @@ std::string last_start_detail;
 
 bool frame_pacing = true;
 std::function<void(const FrameTiming&)> frame_observer;
-
-// The frame time of the game, for when the game manager has already been
-// shut down by a check.
-constexpr int FALLBACK_FRAME_MS = 33;
 
 struct SpriteAsset {
     const char* path;
@@ -108,11 +103,31 @@ void setFrameObserver(std::function<void(const FrameTiming&)> observer) {
 
 namespace {
 
+// Wall-clock time, for the frame timings: the engine's own clock stands
+// still within a frame on the headless platform.
+class Stopwatch {
+public:
+    long long delta() {
+        const auto now = std::chrono::steady_clock::now();
+        const long long elapsed = microseconds(now);
+        last = now;
+        return elapsed;
+    }
+    long long split() const { return microseconds(std::chrono::steady_clock::now()); }
+
+private:
+    long long microseconds(std::chrono::steady_clock::time_point now) const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+    }
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
 // The frame of the game's loop, with the scripted keys in place of the
 // window's input.
 void scriptedFrame(const std::vector<KeyAction>& keys, FrameTiming* timing) {
-    bv::Clock frameClock;
-    bv::Clock phaseClock;
+    bv::Clock engineClock;
+    Stopwatch frameClock;
+    Stopwatch phaseClock;
     bv::GameManager& game = bv::GameManager::getInstance();
 
     bv::EventStep step(step_count++);
@@ -146,13 +161,9 @@ void scriptedFrame(const std::vector<KeyAction>& keys, FrameTiming* timing) {
         *timing = measured;
     }
 
-    if (frame_pacing) {
-        const int frameMs = game.getFrameTime() > 0 ? game.getFrameTime() : FALLBACK_FRAME_MS;
-        const long long sleepMs = frameMs - measured.total / 1000;
-        if (sleepMs > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
-        }
-    }
+    // Sleeps out the frame when paced, as the game's loop does; on the
+    // headless platform the engine's time moves on a frame instead.
+    game.endFrame(engineClock.delta(), frame_pacing);
     if (frame_observer) {
         frame_observer(measured);
     }

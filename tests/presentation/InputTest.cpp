@@ -211,6 +211,43 @@ TEST_F(InputTest, NoClickAfterTheThresholdFocusLossOrWithoutPress) {
     EXPECT_EQ(actionsAndCodes(), expected);
 }
 
+// A key or button let go while another window has the focus never reaches
+// this one: the focus loss releases everything held, and the real release
+// that may follow is not sent again.
+TEST_F(InputTest, EverythingHeldIsReleasedOnceWhenTheFocusGoes) {
+    bv::InputManager& input = bv::InputManager::getInstance();
+    feed(keyEvent(sf::Event::KeyPressed, SF::W));
+    feed(keyEvent(sf::Event::KeyPressed, SF::A));
+    feed(buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left));
+    EXPECT_TRUE(input.isKeyDown(K::W));
+    EXPECT_TRUE(input.isMouseButtonDown(bv::Mouse::LEFT));
+    recorder->events.clear();
+
+    EXPECT_TRUE(feed(plainEvent(sf::Event::LostFocus)));
+    // Keys in the engine's key order, then buttons; no click of the button.
+    const std::vector<std::pair<int, int>> released = {
+        {bv::KEY_RELEASED, K::A}, {bv::KEY_RELEASED, K::W}, {bv::MOUSE_RELEASED, bv::Mouse::LEFT}};
+    EXPECT_EQ(actionsAndCodes(), released);
+    EXPECT_FALSE(input.isKeyDown(K::W));
+    EXPECT_FALSE(input.isMouseButtonDown(bv::Mouse::LEFT));
+    recorder->events.clear();
+
+    // The window had the key's real release after all: not sent twice. A
+    // second focus loss releases nothing more.
+    feed(keyEvent(sf::Event::KeyReleased, SF::W));
+    feed(buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left));
+    feed(plainEvent(sf::Event::LostFocus));
+    EXPECT_TRUE(recorder->events.empty());
+
+    // A again: pressed anew, so its release counts.
+    feed(keyEvent(sf::Event::KeyPressed, SF::A));
+    feed(keyEvent(sf::Event::KeyReleased, SF::A));
+    feed(keyEvent(sf::Event::KeyReleased, SF::A));
+    const std::vector<std::pair<int, int>> again = {
+        {bv::KEY_PRESSED, K::A}, {bv::KEY_RELEASED, K::A}, {bv::KEY_RELEASED, K::A}};
+    EXPECT_EQ(actionsAndCodes(), again);
+}
+
 TEST_F(InputTest, MovesAreReportedInCells) {
     sf::Event move{};
     move.type = sf::Event::MouseMoved;

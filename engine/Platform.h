@@ -1,0 +1,206 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/EventKeyboard.h"
+#include "engine/EventMouse.h"
+
+namespace bv {
+
+// The platforms the engine can run on. A build holds some of them (the
+// desktop build: desktop and headless; the browser build: the browser and
+// headless); GameManager::setPlatform or BREVANE_PLATFORM chooses one.
+enum class PlatformType { DESKTOP, HEADLESS, BROWSER };
+
+// One corner of a queued quad, in picture pixels, with its colour and its
+// texture coordinate in the platform's glyph texture (in texels). Laid out
+// as the desktop's graphics library lays out its own vertex, so the desktop
+// draws the display's queue as it stands.
+struct Vertex {
+    float x = 0;
+    float y = 0;
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 255;
+    float u = 0;
+    float v = 0;
+};
+
+// One character cell as the display drew it: where (in cells, after the
+// camera, not rounded), which character and its colours as packed
+// 0xRRGGBBAA values. A blank cell (space, tab, newline) shows only its
+// background.
+struct CellDrawing {
+    float column = 0;
+    float row = 0;
+    char character = ' ';
+    unsigned int foreground = 0;
+    unsigned int background = 0;
+};
+
+// Where the bold glyph of a character lies at a pixel size: its bounds
+// relative to the pen position on the baseline, and its rectangle in the
+// platform's glyph texture for that size.
+struct GlyphBox {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+    int textureLeft = 0;
+    int textureTop = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+};
+
+// What the display hands the platform at a flush: the Parts' quads, drawn
+// with the glyph texture of `glyphSize`, and the same frame as cells, for a
+// platform that draws characters itself.
+struct FrameBatch {
+    const Vertex* vertices = nullptr;
+    std::size_t vertexCount = 0;
+    const CellDrawing* cells = nullptr;
+    std::size_t cellCount = 0;
+    unsigned int glyphSize = 0;
+};
+
+// An input event in the engine's own terms; the platform has already
+// translated its key codes and pointer positions.
+struct PlatformEvent {
+    enum Type {
+        OTHER,
+        CLOSED,
+        FOCUS_LOST,
+        FOCUS_GAINED,
+        KEY_PRESSED,
+        KEY_RELEASED,
+        MOUSE_PRESSED,
+        MOUSE_RELEASED,
+        MOUSE_MOVED,
+        RESIZED,
+    };
+    Type type = OTHER;
+    Keyboard::Key key = Keyboard::UNDEFINED_KEY;
+    Mouse::Button button = Mouse::UNDEFINED_MOUSE_BUTTON;
+    // The pointer, in picture pixels (0 .. 1472, 0 .. 960 for the standard
+    // picture; outside it when the pointer is on a bar beside the picture).
+    float x = 0;
+    float y = 0;
+};
+
+// What the display asks of the window it opens.
+struct WindowSettings {
+    std::string title;
+    // The picture the game draws, in pixels (1472 x 960).
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    // The grid of character cells it holds (115 x 30).
+    int columns = 0;
+    int rows = 0;
+    // The cell font, already looked up (FileLocations).
+    std::string fontPath;
+};
+
+class PlatformSound;
+
+// Everything the engine needs of the machine it runs on: a window that
+// shows a frame of quads and reports its input, a sound device, the pacing
+// of frames and whether threads are there. The managers call only this; each
+// platform lives in a folder of its own under engine/ (desktop/, headless/,
+// browser/). engine/headless/ is the plainest one and the model for a new
+// platform: every function below says what it must do.
+class Platform {
+public:
+    Platform() = default;
+    virtual ~Platform() = default;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    virtual PlatformType getType() const = 0;
+
+    // --- The window -------------------------------------------------------
+
+    // Opens the window for the picture and loads the cell font; 0, or -1
+    // with the reason in `error` and nothing left open.
+    virtual int openWindow(const WindowSettings& settings, std::string& error) = 0;
+    // Closes the window and forgets the font; harmless when none is open.
+    virtual void closeWindow() = 0;
+    virtual void setWindowTitle(const std::string& title) = 0;
+    // Whether holding a key repeats its press.
+    virtual void setKeyRepeat(bool enabled) = 0;
+    // Takes the next pending input event; false when there is none.
+    virtual bool pollEvent(PlatformEvent& event) = 0;
+    // Scales the picture evenly into the window's present size (letterboxed,
+    // never stretched); 0, or -1 when no window is open.
+    virtual int fitPictureToWindow() = 0;
+
+    // --- Drawing a frame --------------------------------------------------
+
+    // The bold glyph of a character at a pixel size, from the cell font. The
+    // glyph texture keeps a white square at its top-left corner: background
+    // quads sample texel (1, 1) to show their vertex colour flat.
+    virtual GlyphBox getGlyph(unsigned char character, unsigned int size) = 0;
+    // Draws a batch over what the frame holds so far.
+    virtual void draw(const FrameBatch& batch) = 0;
+    // Shows the frame drawn since the last clear.
+    virtual void display() = 0;
+    // Starts the next frame: everything drawn is replaced by `color`
+    // (packed 0xRRGGBBAA).
+    virtual void clear(unsigned int color) = 0;
+
+    // --- Sound ------------------------------------------------------------
+
+    // A sound effect, decoded into memory when it loads.
+    virtual std::unique_ptr<PlatformSound> makeSound() = 0;
+    // A music track, streamed while it plays.
+    virtual std::unique_ptr<PlatformSound> makeMusic() = 0;
+
+    // --- Frames and threads -----------------------------------------------
+
+    // Runs the frame loop: calls `frame` until it answers false. A platform
+    // whose frames are driven from outside (a browser's animation frames)
+    // hands `frame` to that instead.
+    virtual void runLoop(const std::function<bool()>& frame) {
+        while (frame()) {
+        }
+    }
+    // Ends a frame of `frameTimeMs` whose work left `sleepMs` of it unused:
+    // when `paced`, waits that long if it is 1 ms or more. A platform with a
+    // clock of its own advances it by a whole frame time, paced or not.
+    virtual void endFrame(int frameTimeMs, int sleepMs, bool paced) = 0;
+    // Whether a map generator (or anything else) may start threads here.
+    virtual bool hasThreads() const { return true; }
+};
+
+// The platform of the next or the running start-up: the one chosen with
+// choosePlatform, else the one BREVANE_PLATFORM names ("desktop",
+// "headless", "browser"), else the build's own.
+PlatformType chosenPlatformType();
+// Chooses the platform for the next start-up; the choice is configuration
+// and holds until changed. -1 when this build has no such platform.
+int choosePlatform(PlatformType type);
+// Forgets the choice, so BREVANE_PLATFORM or the build's own platform
+// decides again.
+void clearPlatformChoice();
+// The platform chosenPlatformType() names. An unknown BREVANE_PLATFORM
+// gives null and the reason in `error`.
+Platform* resolvePlatform(std::string& error);
+// The platform in use: the one the display started on while it runs,
+// otherwise the one the next start-up would use (the build's own when
+// BREVANE_PLATFORM names none this build has).
+Platform& currentPlatform();
+// Records the platform the display started on (null when it stops).
+void setRunningPlatform(Platform* platform);
+// The name of a platform type, as BREVANE_PLATFORM spells it.
+const char* platformName(PlatformType type);
+
+// Provided by each build's list of platforms (engine/desktop/PlatformList.cpp
+// and engine/browser/PlatformList.cpp): the platform of a type, or null when
+// the build has none, and the build's own platform.
+Platform* findPlatform(PlatformType type);
+PlatformType defaultPlatformType();
+
+} // namespace bv

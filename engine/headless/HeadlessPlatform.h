@@ -1,0 +1,115 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EventKeyboard.h"
+#include "engine/EventMouse.h"
+#include "engine/Platform.h"
+#include "engine/Vector.h"
+
+namespace bv {
+
+// One character cell of a frame shown on the headless platform: the
+// character on top and its colours, packed 0xRRGGBBAA.
+struct ScreenCell {
+    char character = ' ';
+    unsigned int foreground = 0xFFFFFFFFu;
+    unsigned int background = 0x000000FFu;
+};
+
+// The engine with no display, no GPU and no audio device: for tests, and for
+// machines that have none.
+//
+// Choose it before start-up, in code with
+// bv::GameManager::getInstance().setPlatform(bv::PlatformType::HEADLESS), or
+// for any engine program with BREVANE_PLATFORM=headless in the environment.
+// Then:
+// - each frame's cells are kept (the top one where several are drawn, at
+//   the nearest whole cell) and read back with getLine, getLines, getText
+//   and getCell once the frame has been shown;
+// - the input manager takes the key and mouse events a test injects here,
+//   at the next frame's input step, and turns them into the same engine
+//   events a window's input would;
+// - sounds and music load (the file must be there) and never play;
+// - the engine's time (every bv::Clock, so timers and everything a game
+//   measures with them) advances exactly one frame time, 33 ms, per frame,
+//   however fast the frames run: GameManager::runFrames(n) is n x 33 ms of
+//   game time.
+//
+// Every function here may be called in any state; injected input waits in a
+// queue until a frame takes it, and the queue is emptied at start-up.
+class HeadlessPlatform : public Platform {
+public:
+    static HeadlessPlatform& getInstance();
+
+    // --- Injected input, handled at the next frame's input step ----------
+
+    void pressKey(Keyboard::Key key);
+    void releaseKey(Keyboard::Key key);
+    // A press and its release, handled in the same frame.
+    void tapKey(Keyboard::Key key);
+    // The pointer moved to a cell (fractions allowed).
+    void moveMouse(Vector cell);
+    void pressMouseButton(Mouse::Button button);
+    void releaseMouseButton(Mouse::Button button);
+    // The window lost or regained the focus.
+    void loseFocus();
+    void gainFocus();
+    // The player closed the window: the engine shuts down.
+    void requestClose();
+    // Events injected and not yet handled.
+    std::size_t getPendingInputCount() const;
+
+    // --- The last frame shown ----------------------------------------------
+
+    // The grid's size in cells (115 x 30); 0 before the first start-up.
+    int getColumns() const;
+    int getRows() const;
+    // One cell; a blank default cell outside the grid.
+    ScreenCell getCell(int column, int row) const;
+    // One row as text, every cell's character (blanks as spaces); "" outside
+    // the grid.
+    std::string getLine(int row) const;
+    // Every row, top to bottom.
+    std::vector<std::string> getLines() const;
+    // Every row, each ended by a newline.
+    std::string getText() const;
+    // Frames shown since start-up.
+    unsigned long long getFramesShown() const;
+
+private:
+    HeadlessPlatform();
+
+    PlatformType getType() const override;
+    int openWindow(const WindowSettings& settings, std::string& error) override;
+    void closeWindow() override;
+    void setWindowTitle(const std::string& title) override;
+    void setKeyRepeat(bool enabled) override;
+    bool pollEvent(PlatformEvent& event) override;
+    int fitPictureToWindow() override;
+    GlyphBox getGlyph(unsigned char character, unsigned int size) override;
+    void draw(const FrameBatch& batch) override;
+    void display() override;
+    void clear(unsigned int color) override;
+    std::unique_ptr<PlatformSound> makeSound() override;
+    std::unique_ptr<PlatformSound> makeMusic() override;
+    void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
+
+    void inject(PlatformEvent event);
+    std::size_t indexOf(int column, int row) const;
+
+    bool open;
+    int columns;
+    int rows;
+    float cellWidth;
+    float cellHeight;
+    std::deque<PlatformEvent> pending;
+    // The frame being drawn, and the one last shown.
+    std::vector<ScreenCell> drawing;
+    std::vector<ScreenCell> shown;
+    unsigned long long framesShown;
+};
+
+} // namespace bv

@@ -53,8 +53,8 @@ void BM_FlushAndSwap(benchmark::State& state) {
 }
 BENCHMARK(BM_FlushAndSwap)->Unit(benchmark::kMillisecond);
 
-// One hop and back across open ground: each cell of the path is tested
-// against every object of the full map.
+// One hop and back across open ground, with every object of the full map in
+// the world to look at along the way.
 void BM_OwlHop(benchmark::State& state, Hero* owl) {
     bv::WorldManager& world = bv::WorldManager::getInstance();
     const bv::Vector start = owl->getPosition();

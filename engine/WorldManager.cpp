@@ -1,10 +1,12 @@
 #include "engine/WorldManager.h"
 
+#include <algorithm>
 #include <array>
-#include <climits>
+#include <utility>
 #include <vector>
 
 #include "engine/CameraManager.h"
+#include "engine/CellWalk.h"
 #include "engine/DisplayManager.h"
 #include "engine/EventCameraOut.h"
 #include "engine/EventCollision.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr float WORLD_SIZE = 500.0f;
 constexpr std::size_t ALTITUDE_LAYERS = 5;
-constexpr float MAX_STEPS = 2147483520.0f; // the largest float below INT_MAX
 
 // Whether meeting `other` stops `mover`; both are solid here.
 bool blocks(const Object* mover, const Object* other) {
@@ -30,6 +31,77 @@ bool blocks(const Object* mover, const Object* other) {
     }
     return mover->getNoSoft() && otherSolidness == SOFT;
 }
+
+bool sameBox(const Box& a, const Box& b) {
+    return a.getCorner().getX() == b.getCorner().getX() &&
+           a.getCorner().getY() == b.getCorner().getY() && a.getHorizontal() == b.getHorizontal() &&
+           a.getVertical() == b.getVertical();
+}
+
+// The steps of a walk at which the mover meets each object of the world.
+// Only those steps are visited, so a far move costs what lies along it, not
+// its length. Between two steps that hand out collisions nothing else runs
+// and the world stands still; after them anything may have changed, so the
+// walk brings the lookahead up to date. The steps of an object depend only on
+// its world box and the mover's box, so an object whose box is as it was
+// keeps its steps and costs a comparison.
+class Lookahead {
+public:
+    explicit Lookahead(const CellWalk& path) : path(path) {}
+
+    // The first step from `from` on at which the mover meets something; past
+    // the walk's last step when it meets nothing more. Handlers may have
+    // changed anything since the last call, so the world is looked at again.
+    long long nextMeeting(const ObjectList& objects, const Object* mover, long long from) {
+        update(objects, mover, from);
+        long long next = path.getSteps() + 1;
+        for (const Ahead& object : ahead) {
+            const auto [first, last] = object.steps;
+            if (first <= last && last >= from) {
+                next = std::min(next, std::max(first, from));
+            }
+        }
+        return next;
+    }
+
+private:
+    struct Ahead {
+        const Object* object;
+        Box box;
+        bool meetable;
+        std::pair<long long, long long> steps;
+    };
+    static constexpr std::pair<long long, long long> NEVER{1, 0};
+
+    void update(const ObjectList& objects, const Object* mover, long long from) {
+        const Box box = mover->getBox();
+        const bool moverAsItWas = primed && sameBox(box, moverBox);
+        moverBox = box;
+        primed = true;
+        previous.swap(ahead);
+        ahead.clear();
+        ahead.reserve(static_cast<std::size_t>(objects.getCount()));
+        for (int i = 0; i < objects.getCount(); ++i) {
+            const Object* other = objects[i];
+            const Box world = getWorldBox(other);
+            const bool meetable = other != mover && other->isSolid();
+            const std::size_t slot = ahead.size();
+            if (moverAsItWas && slot < previous.size() && previous[slot].object == other &&
+                previous[slot].meetable == meetable && sameBox(previous[slot].box, world)) {
+                ahead.push_back(previous[slot]);
+            } else {
+                ahead.push_back({other, world, meetable,
+                                 meetable ? path.stepsMeeting(box, world, from) : NEVER});
+            }
+        }
+    }
+
+    const CellWalk& path;
+    bool primed = false;
+    Box moverBox;
+    std::vector<Ahead> ahead;
+    std::vector<Ahead> previous;
+};
 
 } // namespace
 
@@ -204,39 +276,45 @@ void WorldManager::sendOutEvents(Object* mover, Vector where) {
     }
 }
 
+bool WorldManager::walk(Object* mover, Vector where) {
+    // Whole-cell steps: a fast object cannot jump over a hard one.
+    const CellWalk path(mover->getPosition(), where);
+    // Looking ahead costs about what testing every object at two steps does,
+    // so a hop simply tests its steps.
+    const bool everyStep = path.getSteps() <= 2;
+    Lookahead lookahead(path);
+    for (long long from = 1; from <= path.getSteps();) {
+        const long long step = everyStep ? from : lookahead.nextMeeting(objects, mover, from);
+        if (step > path.getSteps()) {
+            break;
+        }
+        const Vector cursor = path.getCursor(step);
+        from = step + 1;
+        // The lookahead's steps are exact; this gives what is met, in world order.
+        const ObjectList met = getCollisions(mover, cursor);
+        if (met.isEmpty()) {
+            continue;
+        }
+        if (handOutCollisions(mover, met, cursor)) {
+            mover->setPosition(cursor);
+            continue;
+        }
+        if (cursor != mover->getPosition()) {
+            sendOutEvents(mover, path.getCursor(step - 1));
+        }
+        return false;
+    }
+    // A whole-cell walk ends on `where`, so those met there hear of it twice.
+    const ObjectList met = getCollisions(mover, where);
+    return met.isEmpty() || handOutCollisions(mover, met, where);
+}
+
 int WorldManager::moveObject(Object* object, Vector where) {
     if (!isStarted() || object == nullptr) {
         return -1;
     }
-    if (object->isSolid()) {
-        // Whole-cell steps: a fast object cannot jump over a hard one.
-        Vector cursor = object->getPosition();
-        Vector step = where - cursor;
-        const float distance = step.getMagnitude();
-        // Truncated to whole cells; the cap only keeps the conversion defined.
-        const int steps = distance < MAX_STEPS ? static_cast<int>(distance) : INT_MAX;
-        step.normalize();
-        for (int i = 0; i < steps; ++i) {
-            const Vector previous = cursor;
-            cursor = cursor + step;
-            const ObjectList candidates = getCollisions(object, cursor);
-            if (candidates.isEmpty()) {
-                continue;
-            }
-            if (handOutCollisions(object, candidates, cursor)) {
-                object->setPosition(cursor);
-                continue;
-            }
-            if (cursor != object->getPosition()) {
-                sendOutEvents(object, previous);
-            }
-            return -1;
-        }
-        // A whole-cell walk ends on `where`, so those met there hear of it twice.
-        const ObjectList candidates = getCollisions(object, where);
-        if (!candidates.isEmpty() && !handOutCollisions(object, candidates, where)) {
-            return -1;
-        }
+    if (object->isSolid() && !walk(object, where)) {
+        return -1;
     }
     if (where != object->getPosition()) {
         sendOutEvents(object, where);

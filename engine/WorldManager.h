@@ -50,6 +50,8 @@ private:
     void deleteMarkedObjects();
     // Hands collision events to every candidate; false once the move is blocked.
     bool handOutCollisions(Object* mover, const ObjectList& candidates, Vector at);
+    // Walks a solid mover to `where` in whole-cell steps; false when blocked.
+    bool walk(Object* mover, Vector where);
     void sendOutEvents(Object* mover, Vector where);
 
     ObjectList objects;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The frame benchmarks still run: each one briefly, from a scratch copy of the
-# run folder under a display. Their figures vary with the machine and are not
-# checked; a benchmark that fails to start, crashes or prints no result fails.
+# The benchmarks still run: each one briefly, from a scratch copy of the run
+# folder under a display (the move benchmark needs neither, but is run the
+# same way). Their figures vary with the machine and are not checked; a
+# benchmark that fails to start, crashes or prints no result fails.
 # Usage: scripts/test-bench.sh [build-dir]   (default: build)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,8 @@ case "$build_dir" in
 /*) ;;
 *) build_dir="$repo/$build_dir" ;;
 esac
-if [ ! -x "$build_dir/bin/frame_bench" ] || [ ! -x "$build_dir/bin/present_bench" ]; then
+if [ ! -x "$build_dir/bin/frame_bench" ] || [ ! -x "$build_dir/bin/present_bench" ] ||
+    [ ! -x "$build_dir/bin/move_bench" ]; then
     echo "test-bench: skipped: the benchmarks were not built (Google Benchmark missing?)"
     exit 0
 fi
@@ -38,5 +40,6 @@ run() {
 
 run frame_bench '^BM_FlushAndSwap' "$build_dir/bin/frame_bench" --benchmark_min_time=0.01
 run present_bench '^  map ' "$build_dir/bin/present_bench" --rounds 1 --frames 3
+run move_bench '^BM_Move/cells:1000000000/' "$build_dir/bin/move_bench" --benchmark_min_time=0.01
 [ $failures -eq 0 ] && echo "test-bench: passed"
 exit $((failures > 0))

@@ -1,7 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -95,3 +99,16 @@ protected:
     bv::WorldManager& world = bv::WorldManager::getInstance();
     bv::EventManager& events = bv::EventManager::getInstance();
 };
+
+// Runs `work` on a thread of its own and gives back what it returns. When it
+// has not returned within a minute the test binary stops with a message: a
+// move that walks every cell of a far path then fails instead of hanging the
+// suite.
+template <typename Work> auto finishesWithinAMinute(const char* what, Work work) {
+    auto result = std::async(std::launch::async, work);
+    if (result.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        std::fprintf(stderr, "%s did not finish within a minute\n", what);
+        std::abort();
+    }
+    return result.get();
+}

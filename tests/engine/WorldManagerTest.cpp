@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "engine/EventCameraOut.h"
 #include "engine/EventOut.h"
 #include "engine/WorldManager.h"
+#include "engine/utility.h"
 #include "tests/engine/Probe.h"
 
 namespace {
@@ -25,6 +30,38 @@ protected:
         probe->setBox(Box(Vector(0, 0), 1, 1));
         probe->setSolidness(solidness);
         return probe;
+    }
+
+    // Hard objects over the world box, clear of row 0, column 0 and the
+    // diagonal, where the far moves go.
+    void scatter(int count) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> coordinate(2, 499);
+        for (int placed = 0; placed < count;) {
+            const int x = coordinate(random);
+            const int y = coordinate(random);
+            if (std::abs(x - y) > 3) {
+                cell(static_cast<float>(x), static_cast<float>(y), bv::HARD);
+                ++placed;
+            }
+        }
+    }
+
+    // Where the mover met something, in order (exact coordinates).
+    std::vector<std::pair<float, float>> metBy(const bv::Object* mover) const {
+        std::vector<std::pair<float, float>> met;
+        for (const Sighting& seen : collisions()) {
+            if (seen.receiver == mover) {
+                met.emplace_back(seen.position.getX(), seen.position.getY());
+            }
+        }
+        return met;
+    }
+
+    void restartWorld() {
+        world.shutDown();
+        ASSERT_EQ(world.startUp(), 0);
+        journal.clear();
     }
 
     std::vector<Sighting> collisions() const {
@@ -162,6 +199,186 @@ TEST_F(WorldManagerTest, BlockedOutsideTheWorldStillSendsOut) {
     EXPECT_EQ(world.moveObject(mover, Vector(-6, 0)), -1);
     EXPECT_TRUE(mover->getPosition() == Vector(-10, 0));
     EXPECT_EQ(mover->count(bv::OUT_EVENT), 1);
+}
+
+struct Placed {
+    Vector at;
+    bv::Solidness solidness;
+    float width = 1;
+};
+
+struct FarMove {
+    const char* name;
+    Vector where;
+    std::vector<Placed> placed;
+    int result;
+    Vector end;
+    std::vector<std::pair<float, float>> met;
+    int outs;
+};
+
+TEST_F(WorldManagerTest, FarMovesMeetWhatTheWholeCellWalkMeets) {
+    const FarMove moves[] = {
+        {"past soft objects",
+         Vector(1e9f, 0),
+         {{Vector(10, 0), bv::SOFT}, {Vector(1e6f, 0), bv::SOFT}, {Vector(1e7f, 0), bv::SOFT}},
+         0,
+         Vector(1e9f, 0),
+         {{10, 0}, {1e6f, 0}, {1e7f, 0}},
+         1},
+        {"into a hard object",
+         Vector(1e9f, 0),
+         {{Vector(1e6f, 0), bv::SOFT}, {Vector(1e7f, 0), bv::HARD}},
+         -1,
+         Vector(1e6f, 0),
+         {{1e6f, 0}, {1e7f, 0}},
+         1},
+        {"outside the world box, leftwards",
+         Vector(-2e6f, 0),
+         {{Vector(-1.5e6f, 0), bv::SOFT}},
+         0,
+         Vector(-2e6f, 0),
+         {{-1.5e6f, 0}},
+         1},
+        {"upwards",
+         Vector(0, -1e9f),
+         {{Vector(0, -5e6f), bv::SOFT}},
+         0,
+         Vector(0, -1e9f),
+         {{0, -5e6f}},
+         1},
+        // The cursor is a float sum: from 2^24 on, adding one cell no longer
+        // moves it, so the walk meets nothing beyond (only the target's own
+        // round does).
+        {"beyond 2^24 cells",
+         Vector(4e7f, 0),
+         {{Vector(2e7f, 0), bv::HARD}},
+         0,
+         Vector(4e7f, 0),
+         {},
+         1},
+        // Floats are 64 apart there, so a one-cell box would have no width.
+        {"onto a hard object at the target",
+         Vector(1e9f, 0),
+         {{Vector(1e9f - 64, 0), bv::HARD, 128}},
+         -1,
+         Vector(0, 0),
+         {{1e9f, 0}},
+         0},
+    };
+    for (const FarMove& move : moves) {
+        SCOPED_TRACE(move.name);
+        restartWorld();
+        scatter(1000);
+        Probe* mover = cell(0, 0, bv::HARD);
+        for (const Placed& placed : move.placed) {
+            cell(placed.at.getX(), placed.at.getY(), placed.solidness)
+                ->setBox(Box(Vector(0, 0), placed.width, 1));
+        }
+        const int result =
+            finishesWithinAMinute(move.name, [&] { return world.moveObject(mover, move.where); });
+        EXPECT_EQ(result, move.result);
+        EXPECT_TRUE(mover->getPosition() == move.end);
+        EXPECT_EQ(metBy(mover), move.met);
+        EXPECT_EQ(collisions().size(), 2 * move.met.size()); // the scattered ones met nothing
+        EXPECT_EQ(mover->count(bv::OUT_EVENT), move.outs);
+    }
+}
+
+TEST_F(WorldManagerTest, AFarDiagonalMoveMeetsWhatItsFloatCursorMeets) {
+    scatter(1000);
+    Probe* mover = cell(0, 0, bv::HARD);
+    const Vector where(1e9f, 1e9f);
+    Vector unit = where;
+    unit.normalize();
+    // The cursor as the walk sums it, one float addition a step; the second
+    // soft object is put where the cursor is after 1.2 million steps.
+    std::vector<Vector> cursors(1500001);
+    for (std::size_t i = 1; i < cursors.size(); ++i) {
+        cursors[i] = cursors[i - 1] + unit;
+    }
+    const Vector spots[] = {Vector(700, 700), Vector(std::floor(cursors[1200000].getX()),
+                                                     std::floor(cursors[1200000].getY()))};
+    std::vector<std::pair<float, float>> expected;
+    for (const Vector& cursor : cursors) {
+        for (const Vector& spot : spots) {
+            if (bv::boxIntersectsBox(bv::getWorldBox(mover, cursor), Box(spot, 1, 1))) {
+                expected.emplace_back(cursor.getX(), cursor.getY());
+            }
+        }
+    }
+    ASSERT_GE(expected.size(), 2u);
+    for (const Vector& spot : spots) {
+        cell(spot.getX(), spot.getY(), bv::SOFT);
+    }
+    const int result =
+        finishesWithinAMinute("diagonal", [&] { return world.moveObject(mover, where); });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(mover->getPosition() == where);
+    EXPECT_EQ(metBy(mover), expected);
+}
+
+TEST_F(WorldManagerTest, AFarVelocityMovesThroughTheWorldUpdate) {
+    scatter(1000);
+    Probe* mover = cell(0, 0, bv::HARD);
+    mover->setVelocity(Vector(1e9f, 0));
+    cell(1e6f, 0, bv::SOFT);
+    finishesWithinAMinute("update", [&] {
+        world.update();
+        return 0;
+    });
+    EXPECT_TRUE(mover->getPosition() == Vector(1e9f, 0));
+    EXPECT_EQ(metBy(mover), (std::vector<std::pair<float, float>>{{1e6f, 0}}));
+}
+
+TEST_F(WorldManagerTest, WhatAHandlerChangesCountsForTheRestOfTheWalk) {
+    struct Change {
+        const char* name;
+        Vector block;
+        std::function<void(Probe* mover, Probe* block)> change;
+        int result;
+        bv::Solidness blockSolidness;
+    };
+    const Change changes[] = {
+        {"moves a hard object onto the path", Vector(5, 5),
+         [](Probe*, Probe* block) { block->setPosition(Vector(1e6f, 0)); }, -1, bv::HARD},
+        {"moves the hard object off the path", Vector(1e6f, 0),
+         [](Probe*, Probe* block) { block->setPosition(Vector(5, 5)); }, 0, bv::HARD},
+        {"makes it spectral", Vector(1e6f, 0),
+         [](Probe*, Probe* block) { block->setSolidness(bv::SPECTRAL); }, 0, bv::HARD},
+        {"makes a spectral one hard", Vector(1e6f, 0),
+         [](Probe*, Probe* block) { block->setSolidness(bv::HARD); }, -1, bv::SPECTRAL},
+        {"takes it out of the world", Vector(1e6f, 0),
+         [this](Probe*, Probe* block) { world.removeObject(block); }, 0, bv::HARD},
+        {"marks it for deletion (it is still there)", Vector(1e6f, 0),
+         [this](Probe*, Probe* block) { world.markForDelete(block); }, -1, bv::HARD},
+        {"adds a hard object ahead", Vector(5, 5),
+         [this](Probe*, Probe*) { cell(1e6f, 0, bv::HARD); }, -1, bv::HARD},
+        {"widens the mover onto one beside the path", Vector(1e6f, 2),
+         [](Probe* mover, Probe*) { mover->setBox(Box(Vector(0, -2), 1, 5)); }, -1, bv::HARD},
+    };
+    const Vector where(2e6f, 0);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        restartWorld();
+        Probe* mover = cell(0, 0, bv::HARD);
+        Probe* trigger = cell(10, 0, bv::SOFT);
+        Probe* block = cell(change.block.getX(), change.block.getY(), change.blockSolidness);
+        bool changed = false;
+        trigger->onEvent = [&](const bv::Event*) {
+            if (!changed) {
+                changed = true;
+                change.change(mover, block);
+            }
+        };
+        const int result =
+            finishesWithinAMinute(change.name, [&] { return world.moveObject(mover, where); });
+        EXPECT_EQ(result, change.result);
+        EXPECT_TRUE(mover->getPosition() == (change.result == 0 ? where : Vector(10, 0)));
+        if (!world.isInWorld(block)) {
+            delete block;
+        }
+    }
 }
 
 TEST_F(WorldManagerTest, CollisionCandidatesAreSolidOthersInWorldOrder) {

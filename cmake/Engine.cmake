@@ -1,0 +1,97 @@
+# The engine library (namespace bv), the cell font and the installed package:
+# everything a game programmer needs, and all an engine-only build makes.
+
+find_package(SFML 2.5 COMPONENTS graphics window system audio REQUIRED)
+find_package(Threads REQUIRED)
+
+# The engine's core knows no platform; each platform is a folder of its own.
+# This build holds the desktop (SFML) and the headless platform.
+file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp
+     ${PROJECT_SOURCE_DIR}/engine/headless/*.cpp ${PROJECT_SOURCE_DIR}/engine/desktop/*.cpp)
+add_library(brevane_engine STATIC ${ENGINE_SOURCES})
+# Includes are written from the repository root; the installed package has
+# its own include root (see below).
+target_include_directories(brevane_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+target_compile_options(brevane_engine PRIVATE ${BREVANE_WARNINGS})
+# The headers that name SFML's key codes declare them only where the desktop
+# platform is built.
+target_compile_definitions(brevane_engine PUBLIC BREVANE_DESKTOP_PLATFORM=1)
+target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-system sfml-audio
+                      Threads::Threads)
+
+# --- The cell font ----------------------------------------------------------
+
+# The cell font is made from the system's DejaVu Sans Mono by tools/cellfont.py,
+# which condenses and raises the glyphs to fit the display's cell and checks
+# that they do; its licence text goes beside it. The tool needs Debian's font
+# tools, which are installed for the system's own Python (not one that may
+# come first on PATH). It lands in the run folder, where the game reads it.
+find_file(BREVANE_SYSTEM_FONT DejaVuSansMono.ttf
+          PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
+find_file(BREVANE_SYSTEM_FONT_COPYRIGHT copyright
+          PATHS /usr/share/doc/fonts-dejavu-core REQUIRED NO_DEFAULT_PATH)
+find_program(BREVANE_FONT_PYTHON python3 PATHS /usr/bin REQUIRED NO_DEFAULT_PATH)
+execute_process(COMMAND ${BREVANE_FONT_PYTHON} -I -c "import fontTools.subset"
+                RESULT_VARIABLE font_tools_missing OUTPUT_QUIET ERROR_QUIET)
+if(font_tools_missing)
+    message(FATAL_ERROR "${BREVANE_FONT_PYTHON} cannot import fontTools, which makes the cell "
+                        "font: install Debian's python3-fonttools (scripts/setup.sh does)")
+endif()
+set(BREVANE_FONT_FILE ${RUN_DIR}/bv-font.ttf)
+set(BREVANE_FONT_LICENSE_FILE ${RUN_DIR}/bv-font-LICENSE.txt)
+add_custom_command(OUTPUT ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE}
+                   COMMAND ${BREVANE_FONT_PYTHON} -I ${PROJECT_SOURCE_DIR}/tools/cellfont.py
+                           ${BREVANE_SYSTEM_FONT} ${BREVANE_SYSTEM_FONT_COPYRIGHT}
+                           ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/tools/cellfont.py ${BREVANE_SYSTEM_FONT}
+                           ${BREVANE_SYSTEM_FONT_COPYRIGHT}
+                   COMMENT "Making the cell font bv-font.ttf"
+                   VERBATIM)
+add_custom_target(brevane_cell_font ALL DEPENDS ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE})
+
+# brevane_add_run_folder(), for the examples here as for games elsewhere.
+include(${PROJECT_SOURCE_DIR}/cmake/BrevaneRunFolder.cmake)
+
+# --- Installed package ------------------------------------------------------
+
+# `cmake --install build --prefix P` gives games outside this repository the
+# engine: P/lib/libbrevane_engine.a, its headers under
+# P/include/brevane/engine/ (a game writes #include "engine/GameManager.h"),
+# the CMake package P/lib/cmake/brevane (find_package(brevane CONFIG), the
+# target brevane::engine and brevane_add_run_folder()) and the cell font in
+# P/share/brevane/.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(BREVANE_PACKAGE_VERSION ${PROJECT_VERSION})
+set(BREVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/brevane)
+set(BREVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brevane)
+
+add_library(brevane::engine ALIAS brevane_engine)
+set_target_properties(brevane_engine PROPERTIES EXPORT_NAME engine)
+# The public headers: the core's and the headless platform's (a game's tests
+# drive it); the desktop platform's stay inside the library.
+file(GLOB ENGINE_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.h
+     ${PROJECT_SOURCE_DIR}/engine/headless/*.h)
+target_sources(brevane_engine PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
+               FILES ${ENGINE_HEADERS})
+
+install(TARGETS brevane_engine EXPORT brevaneTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brevane)
+install(EXPORT brevaneTargets NAMESPACE brevane:: DESTINATION ${BREVANE_INSTALL_CMAKEDIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/brevaneConfig.cmake.in
+                              ${CMAKE_BINARY_DIR}/package/brevaneConfig.cmake
+                              INSTALL_DESTINATION ${BREVANE_INSTALL_CMAKEDIR}
+                              PATH_VARS BREVANE_INSTALL_DATADIR)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/brevaneConfigVersion.cmake
+                                 VERSION ${BREVANE_PACKAGE_VERSION}
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/package/brevaneConfig.cmake
+        ${CMAKE_BINARY_DIR}/package/brevaneConfigVersion.cmake
+        ${PROJECT_SOURCE_DIR}/cmake/BrevaneRunFolder.cmake
+        DESTINATION ${BREVANE_INSTALL_CMAKEDIR})
+
+# The cell font and its licence.
+install(FILES ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE}
+        DESTINATION ${BREVANE_INSTALL_DATADIR})

@@ -1,0 +1,18 @@
+# The tools of tools/ that run the game's code: the map preview, the soak run
+# and the high-score save stress. (The sound maker and the cell font maker
+# belong to the run folder's build.)
+
+add_executable(mappreview ${PROJECT_SOURCE_DIR}/tools/mappreview.cpp)
+target_compile_options(mappreview PRIVATE ${BREVANE_WARNINGS})
+target_link_libraries(mappreview PRIVATE brevane_game brevane_engine)
+
+# The soak run plays the real game for many maps with the self-test's
+# frame and key routines.
+add_executable(soak ${PROJECT_SOURCE_DIR}/tools/soak.cpp)
+target_compile_options(soak PRIVATE ${BREVANE_WARNINGS})
+target_link_libraries(soak PRIVATE brevane_selftest brevane_game brevane_engine)
+add_dependencies(soak run_folder)
+
+add_executable(savestress ${PROJECT_SOURCE_DIR}/tools/savestress.cpp)
+target_compile_options(savestress PRIVATE ${BREVANE_WARNINGS})
+target_link_libraries(savestress PRIVATE brevane_game brevane_engine)

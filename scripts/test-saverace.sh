@@ -39,7 +39,7 @@ leftovers=$(cd "$work" && ls -A | grep -c '^highscores\.csv\.tmp')
 [ "$leftovers" -eq 0 ] || fail "$leftovers temporary files left: $(ls -A "$work")"
 
 if [ $failures -ne 0 ]; then
-    [ -s "$work/brevane.log" ] && sed 's/^/    log: /' "$work/brevane.log"
+    grep -h 'high scores' "$work/brevane.log" 2>/dev/null | sed 's/^/    log: /'
     cp -r "$work" "$build/saverace-failure"
     echo "saverace: FAILED; the folder is kept in $build/saverace-failure"
     exit 1

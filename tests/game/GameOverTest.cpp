@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include "game/Seed.h"
 #include "game/TitleScreen.h"
 #include "game/Tree.h"
+#include "tests/common/FullDisk.h"
 #include "tests/game/GameWorld.h"
 
 namespace {
@@ -239,13 +239,12 @@ TEST_F(GameOverTest, TheSavedRowIsHighlightedWhereverAnotherSaveMovedIt) {
 TEST_F(GameOverTest, AFailedSaveIsShownAsOneAndHighlightsNothing) {
     const std::string table = "name,seeds,levels,time\nOLD,3,1,4.00\n";
     writeFile(HIGH_SCORE_FILE, table);
-    // The save cannot take its lock where a folder stands.
-    const std::string lockFile = HIGH_SCORE_FILE + ".lock";
-    std::filesystem::remove(lockFile);
-    std::filesystem::create_directory(lockFile);
     GameOver* screen = readyScreen(42, 7, 2, 95.5);
-    type({Key::J, Key::A, Key::Y, Key::ENTER});
-    std::filesystem::remove(lockFile);
+    type({Key::J, Key::A, Key::Y});
+    {
+        FullDisk full;
+        tap(Key::ENTER);
+    }
 
     EXPECT_TRUE(screen->hasSaveFailed());
     EXPECT_EQ(screen->getRank(), 0) << "the place the run would have taken";

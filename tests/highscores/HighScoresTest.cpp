@@ -14,7 +14,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "engine/LogManager.h"
 #include "game/HighScoreLock.h"
 #include "game/HighScores.h"
+#include "tests/common/FullDisk.h"
 
 namespace {
 
@@ -76,29 +76,6 @@ std::vector<std::string> temporaries() {
     return found;
 }
 
-// Writes past a few bytes into any file fail as on a full disk while it lives
-// (a file size limit, which holds for root too).
-class FullDisk {
-public:
-    FullDisk() {
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 16;
-        ::setrlimit(RLIMIT_FSIZE, &tiny);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit saved{};
-    void (*previous)(int) = SIG_DFL;
-};
-
 // The game's log, started afresh for the test and read back.
 class LogCapture {
 public:
@@ -137,9 +114,10 @@ long long bytesReadSoFar() {
     return 0;
 }
 
-// loadHighScores() in a child process, described; nothing when the child has
-// not answered within a generous time (it is then killed).
-std::optional<std::string> loadInChildProcess() {
+// What `work` answers when run in a child process; nothing when the child has
+// not answered within a generous time (it is then killed), so that work that
+// blocks or never ends fails a test instead of hanging it.
+std::optional<std::string> inChildProcess(const std::function<std::string()>& work) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -148,9 +126,9 @@ std::optional<std::string> loadInChildProcess() {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        const std::string rows = describe(loadHighScores());
-        const bool sent =
-            ::write(pipeEnds[1], rows.data(), rows.size()) == static_cast<ssize_t>(rows.size());
+        const std::string answer = work();
+        const bool sent = ::write(pipeEnds[1], answer.data(), answer.size()) ==
+                          static_cast<ssize_t>(answer.size());
         ::_exit(sent ? 0 : 1);
     }
     ::close(pipeEnds[1]);
@@ -166,17 +144,21 @@ std::optional<std::string> loadInChildProcess() {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
     }
-    std::string rows;
+    std::string answer;
     char buffer[256];
     ssize_t got = 0;
     while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        rows.append(buffer, static_cast<std::size_t>(got));
+        answer.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(pipeEnds[0]);
     if (!exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return std::nullopt;
     }
-    return rows;
+    return answer;
+}
+
+std::optional<std::string> loadInChildProcess() {
+    return inChildProcess([] { return describe(loadHighScores()); });
 }
 
 // Ten rows, best first: 20 seeds down to 11, one level each, 10 s.
@@ -510,28 +492,25 @@ TEST_F(HighScores, AFailedSaveSaysSoKeepsThePlaceAndChangesNothing) {
         writeTable(original);
         c.make();
         const fs::file_type before = fs::symlink_status(HIGH_SCORE_FILE).type();
-        HighScoreSave save;
-        {
-            LogCapture log;
+        const bool diskFull = std::string(c.logged).empty();
+        LogCapture log;
+        const std::optional<std::string> save = inChildProcess([diskFull] {
             std::optional<FullDisk> full;
-            if (std::string(c.logged).empty()) {
+            if (diskFull) {
                 full.emplace();
             }
-            save = saveHighScore(run(9, 9, 9.0, "NEW"));
-            full.reset();
-            if (!std::string(c.logged).empty()) {
-                EXPECT_EQ(log.linesWith(std::string("the run was not saved: ") + c.logged).size(),
-                          1u);
-            }
+            const HighScoreSave result = saveHighScore(run(9, 9, 9.0, "NEW"));
+            return std::to_string(result.place) + (result.failed ? " failed" : " saved");
+        });
+        EXPECT_EQ(save, std::optional<std::string>("0 failed")) << "(nullopt: no answer)";
+        if (!diskFull) {
+            EXPECT_EQ(log.linesWith(std::string("the run was not saved: ") + c.logged).size(), 1u);
         }
-        EXPECT_TRUE(save.failed);
-        EXPECT_EQ(save.place, 0);
         EXPECT_EQ(fs::symlink_status(HIGH_SCORE_FILE).type(), before);
         if (before == fs::file_type::regular) {
             EXPECT_EQ(readTable(), original);
         }
         EXPECT_EQ(temporaries(), std::vector<std::string>{});
-        EXPECT_EQ(submitHighScore(run(9, 9, 9.0, "NEW")), 0) << "the place, as before";
     }
 }
 

@@ -28,7 +28,12 @@ HighScoreLock::~HighScoreLock() {
 bool HighScoreLock::openLockFile(const std::string& path) {
     // Non-blocking and no controlling terminal: whatever stands at the path,
     // opening it must not hang the game.
-    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    if (descriptor < 0 && errno == EACCES) {
+        // Made by another user in a shared folder: a lock needs no write access.
+        descriptor = ::open(path.c_str(), O_RDONLY | flags);
+    }
     if (descriptor < 0) {
         error = systemError("could not open the lock file", path);
         return false;

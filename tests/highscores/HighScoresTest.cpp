@@ -161,6 +161,20 @@ std::optional<std::string> loadInChildProcess() {
     return inChildProcess([] { return describe(loadHighScores()); });
 }
 
+// A file's content and the table the game reads from it.
+struct ReadCase {
+    const char* what;
+    std::string content;
+    std::vector<ScoreEntry> expected;
+};
+
+void expectReads(const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases) {
+        writeTable(c.content);
+        EXPECT_EQ(describe(loadHighScores()), describe(c.expected)) << c.what;
+    }
+}
+
 // Ten rows, best first: 20 seeds down to 11, one level each, 10 s.
 std::string fullTable() {
     std::string text = "name,seeds,levels,time\n";
@@ -217,11 +231,7 @@ TEST_F(HighScores, MissingFileIsAnEmptyTableAndAnyRunRanksFirst) {
 }
 
 TEST_F(HighScores, ReaderKeepsOnlyRowsThatParse) {
-    const struct {
-        const char* what;
-        std::string content;
-        std::vector<ScoreEntry> expected;
-    } cases[] = {
+    expectReads({
         {"junk lines, wrong shapes and an empty line",
          "abc\n1;2;3\n4,5\n,,\n\n7,1,12.50\n",
          {run(7, 1, 12.5, "---")}},
@@ -258,31 +268,19 @@ TEST_F(HighScores, ReaderKeepsOnlyRowsThatParse) {
         {"binary junk around a valid row",
          bytes("\x00\xff\xfe,\x01\x02\n\x80\x81,\xc3\x28,\x00\nQQQ,3,3,3.00\n\xff\xff\xff"),
          {run(3, 3, 3.0, "QQQ")}},
-    };
-    for (const auto& c : cases) {
-        writeTable(c.content);
-        EXPECT_EQ(describe(loadHighScores()), describe(c.expected)) << c.what;
-    }
+    });
 }
 
 TEST_F(HighScores, ReaderReadsOnlyAsFarAsATableCanReach) {
     const std::string table = "name,seeds,levels,time\nABC,2,2,2.00\nDEF,1,1,1.00\n";
-    const struct {
-        const char* what;
-        std::string content;
-        std::vector<ScoreEntry> expected;
-    } cases[] = {
+    expectReads({
         {"a valid table followed by a huge junk line keeps its rows",
          table + std::string(3'000'000, 'x') + "\nGHI,0,0,0.00\n",
          {run(2, 2, 2.0, "ABC"), run(1, 1, 1.0, "DEF")}},
         {"a row after a huge junk line lies beyond any table and is ignored",
          std::string(2'000'000, '7') + ",1,1.00\nABC,2,2,2.00\n",
          {}},
-    };
-    for (const auto& c : cases) {
-        writeTable(c.content);
-        EXPECT_EQ(describe(loadHighScores()), describe(c.expected)) << c.what;
-    }
+    });
 }
 
 TEST_F(HighScores, ARowCutByTheReadLimitIsNotReadAsAnother) {

@@ -38,7 +38,8 @@ Keys:
 Files, all in the working directory (start the game from its run folder):
   reads   bv-font.ttf, Resources/Sprites/*.sprite, Resources/Sounds/*.wav
   writes  brevane.log (started afresh on each run), highscores.csv (the
-          high-score table)
+          high-score table) and highscores.csv.lock (locked while a copy of
+          the game saves the table)
   --test  also writes gametests_results.txt (checks run and failed), and
           keeps the player's highscores.csv in highscores.csv.testbackup
           while it runs, putting it back at the end

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,18 @@ double savedTime(double time) {
     return std::strtod(text, nullptr);
 }
 
+// A save's temporary file beside the table ("highscores.csv.tmp...").
+bool temporaryFileLeft() {
+    DIR* dir = opendir(".");
+    check(dir != nullptr);
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        found = found || std::strncmp(entry->d_name, "highscores.csv.tmp", 18) == 0;
+    }
+    closedir(dir);
+    return found;
+}
+
 bool sameRow(const ScoreEntry& saved, const ScoreEntry& expected) {
     return saved.seeds == expected.seeds && saved.levels == expected.levels &&
            saved.name == expected.name && saved.time == savedTime(expected.time);
@@ -96,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         : ScoreEntry{};
 
     scratch->enter();
-    std::remove("highscores.csv.tmp");
     writeFile("highscores.csv", data, fileSize);
 
     const std::vector<ScoreEntry> before = loadHighScores();
@@ -139,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(lines == after.size() + 1);
         check(newFile.rfind("name,seeds,levels,time\n", 0) == 0);
     }
-    check(readFile("highscores.csv.tmp").empty());
+    check(!temporaryFileLeft());
     scratch->leave();
     return 0;
 }

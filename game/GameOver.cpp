@@ -50,7 +50,8 @@ void drawCentred(int row, const std::string& text, bv::Color color) {
 
 GameOver::GameOver(int runMoves, int runSeeds, int runMaps, double runSeconds)
     : moves(runMoves), seeds(runSeeds), maps(runMaps), seconds(runSeconds), rank(-1),
-      awaitingInitials(false), inputDelay(INPUT_DELAY_FRAMES), returnRequested(false) {
+      awaitingInitials(false), inputDelay(INPUT_DELAY_FRAMES), returnRequested(false),
+      saveFailed(false) {
     setType("GameOver");
     setSolidness(bv::SPECTRAL);
     setAltitude(4);
@@ -125,7 +126,12 @@ int GameOver::handleKeyboard(const bv::EventKeyboard& event) {
         entry.levels = maps;
         entry.time = seconds;
         entry.name = initials;
-        rank = submitHighScore(entry);
+        const HighScoreSave save = saveHighScore(entry);
+        rank = save.place;
+        saveFailed = save.failed;
+        if (rank >= 0 && !saveFailed) {
+            savedRow = save.entry;
+        }
         awaitingInitials = false;
         return 1;
     }
@@ -153,7 +159,9 @@ int GameOver::draw() {
     std::snprintf(timeText, sizeof(timeText), "time: %.1fs", seconds);
     drawCentred(8, timeText, bv::WHITE);
 
-    if (rank < 0) {
+    if (saveFailed) {
+        drawCentred(10, "score not saved: the high-score table could not be written", bv::RED);
+    } else if (rank < 0) {
         drawCentred(10, "next time...", bv::WHITE);
     } else {
         drawCentred(10, "new high score! #" + std::to_string(rank + 1), bv::YELLOW);
@@ -171,7 +179,12 @@ int GameOver::draw() {
     }
 
     drawCentred(12, "high scores", bv::YELLOW);
-    drawHighScoreTable(13, awaitingInitials ? -1 : rank);
+    // Only a row the file holds is highlighted, found by what it holds.
+    if (savedRow) {
+        drawHighScoreTable(13, *savedRow);
+    } else {
+        drawHighScoreTable(13, -1);
+    }
 
     drawCentred(26,
                 awaitingInitials ? "type, backspace to fix, enter to save"
@@ -206,4 +219,7 @@ int GameOver::getInputDelay() const {
 }
 bool GameOver::isReturnRequested() const {
     return returnRequested;
+}
+bool GameOver::hasSaveFailed() const {
+    return saveFailed;
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/Object.h"
+#include "game/HighScores.h"
 
 namespace bv {
 class Event;
@@ -27,6 +29,8 @@ public:
     std::string getInitials() const;
     int getInputDelay() const;
     bool isReturnRequested() const;
+    // True when the run ranked but the table could not be written.
+    bool hasSaveFailed() const;
 
 private:
     int handleStep();
@@ -41,4 +45,8 @@ private:
     std::string initials;
     int inputDelay;
     bool returnRequested;
+    bool saveFailed;
+    // The row as saved, highlighted by its content: another copy of the game
+    // saving at the same time can move it from the place it was saved at.
+    std::optional<ScoreEntry> savedRow;
 };

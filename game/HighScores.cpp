@@ -2,25 +2,23 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <locale>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/Color.h"
 #include "engine/DisplayManager.h"
+#include "engine/LogManager.h"
 #include "engine/Vector.h"
+#include "game/HighScoreFile.h"
+#include "game/HighScoreLock.h"
 
 namespace {
 
 constexpr std::size_t MAX_HIGH_SCORES = 10;
 const std::string HIGH_SCORE_HEADER = "name,seeds,levels,time";
-// The new table is written here first and renamed over the real file, so a save that
-// dies half way (crash, full disk, kill) never leaves a truncated table behind.
-const std::string HIGH_SCORE_TEMP_FILE = HIGH_SCORE_FILE + ".tmp";
-// No line this program writes comes anywhere near this; longer lines are junk and are
-// skipped without being held in memory.
-constexpr std::size_t MAX_LINE_LENGTH = 4096;
+// How long a save waits for another copy of the game to finish its own. A save
+// takes milliseconds; a holder that keeps the lock this long is stuck.
+constexpr int LOCK_WAIT_MILLISECONDS = 2000;
 
 constexpr int TABLE_COLUMN = 38;
 constexpr int TABLE_CENTER_COLUMN = 57;
@@ -108,24 +106,44 @@ bool parseRow(std::string line, ScoreEntry& entry) {
     return true;
 }
 
-// Reads the next line (without its line feed) into `line`. Returns false at the end of
-// the file. A line longer than MAX_LINE_LENGTH is consumed but comes back marked too long.
-bool readLine(std::FILE* file, std::string& line, bool& tooLong) {
-    line.clear();
-    tooLong = false;
-    int c = std::getc(file);
-    if (c == EOF) {
-        return false;
-    }
-    while (c != EOF && c != '\n') {
-        if (line.size() < MAX_LINE_LENGTH) {
-            line.push_back(static_cast<char>(c));
-        } else {
-            tooLong = true;
+// The rows of the table's text, in file order, at most ten.
+std::vector<ScoreEntry> parseTable(const std::string& text) {
+    std::vector<ScoreEntry> table;
+    table.reserve(MAX_HIGH_SCORES);
+    std::size_t start = 0;
+    while (table.size() < MAX_HIGH_SCORES && start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
         }
-        c = std::getc(file);
+        ScoreEntry entry;
+        if (parseRow(text.substr(start, end - start), entry)) {
+            table.push_back(entry);
+        }
+        start = end + 1;
     }
-    return true;
+    return table;
+}
+
+// The table as the file holds it; UNREADABLE with an empty table and the
+// reason in `why` when something else than a table file stands there.
+HighScoreFile::ReadResult readTable(const HighScoreFile& file, std::vector<ScoreEntry>& table,
+                                    std::string& why) {
+    std::string text;
+    const HighScoreFile::ReadResult result = file.read(MAX_HIGH_SCORE_FILE_BYTES, text, why);
+    table = parseTable(text);
+    return result;
+}
+
+// The table is read on every frame a screen shows it: the same problem is
+// logged the first time only.
+void logUnreadableOnce(const std::string& why) {
+    static std::string lastLogged;
+    if (why != lastLogged) {
+        bv::LogManager::getInstance().writeLog("high scores: %s; the table reads as empty",
+                                               why.c_str());
+        lastLogged = why;
+    }
 }
 
 bool isRefused(const ScoreEntry& run) {
@@ -158,127 +176,72 @@ int placeInTable(const ScoreEntry& run, const std::vector<ScoreEntry>& table) {
     return static_cast<int>(place);
 }
 
-bool writeAll(std::FILE* file, const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+// One line of the file, without its line feed.
+std::string formatRow(const ScoreEntry& entry) {
+    // %.2f of a huge time needs a few hundred characters; the buffer holds any double.
+    char row[512];
+    std::snprintf(row, sizeof row, "%s,%d,%d,%.2f", entry.name.c_str(), entry.seeds, entry.levels,
+                  entry.time);
+    return row;
 }
 
 std::string formatTable(const std::vector<ScoreEntry>& table) {
     std::string text = HIGH_SCORE_HEADER + "\n";
-    char row[512];
     for (const ScoreEntry& entry : table) {
-        // %.2f of a huge time needs a few hundred characters; the buffer holds any double.
-        std::snprintf(row, sizeof row, "%s,%d,%d,%.2f\n", entry.name.c_str(), entry.seeds,
-                      entry.levels, entry.time);
-        text += row;
+        text += formatRow(entry) + "\n";
     }
     return text;
 }
 
-// Makes the rename itself durable; the table is already in place if this fails.
-void syncDirectory() {
-    int dir = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+// The run as the table will hold it.
+ScoreEntry asSaved(const ScoreEntry& run) {
+    ScoreEntry entry = run;
+    if (!isValidHighScoreName(entry.name)) {
+        entry.name = NO_HIGH_SCORE_NAME;
     }
+    // Saved as "0.00", not "-0.00".
+    entry.time += 0.0;
+    return entry;
 }
 
-// Writes the table to the temporary file and renames it over the real one. On any
-// failure the temporary file is removed and the old table stays as it was.
-bool saveTable(const std::vector<ScoreEntry>& table) {
-    const std::string text = formatTable(table);
-    std::FILE* file = std::fopen(HIGH_SCORE_TEMP_FILE.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
+// Saves the run into the table read under the lock; the reason in `why` when
+// the table cannot be read or written, or the lock not taken.
+HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
+    HighScoreSave save;
+    save.entry = asSaved(run);
+    const HighScoreFile file(highScoreFilePath());
+    HighScoreLock lock;
+    const bool locked = lock.acquire(file.getLockPath(), LOCK_WAIT_MILLISECONDS);
+    if (locked) {
+        // Every save holds the lock while its temporary file exists: any found now
+        // belongs to a save that died.
+        file.removeStaleTemporaries();
+    } else {
+        why = lock.getError();
     }
-    bool ok = writeAll(file, text);
-    ok = ok && std::fflush(file) == 0;
-    ok = ok && ::fsync(::fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(HIGH_SCORE_TEMP_FILE.c_str(), HIGH_SCORE_FILE.c_str()) == 0;
-    if (!ok) {
-        std::remove(HIGH_SCORE_TEMP_FILE.c_str());
-        return false;
-    }
-    syncDirectory();
-    return true;
-}
-
-} // namespace
-
-bool isValidHighScoreName(const std::string& name) {
-    if (name.size() != 3) {
-        return false;
-    }
-    for (char c : name) {
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::vector<ScoreEntry> loadHighScores() {
+    // Without the lock the table is still read, for the place to show.
     std::vector<ScoreEntry> table;
-    std::FILE* file = std::fopen(HIGH_SCORE_FILE.c_str(), "rb");
-    if (file == nullptr) {
-        return table;
+    std::string readProblem;
+    if (readTable(file, table, readProblem) == HighScoreFile::UNREADABLE && why.empty()) {
+        // Whatever stands there is not the player's table, but it is not ours
+        // to replace either.
+        why = readProblem;
     }
-    try {
-        table.reserve(MAX_HIGH_SCORES);
-        std::string line;
-        bool tooLong = false;
-        while (table.size() < MAX_HIGH_SCORES && readLine(file, line, tooLong)) {
-            ScoreEntry entry;
-            if (!tooLong && parseRow(line, entry)) {
-                table.push_back(entry);
-            }
-        }
-    } catch (...) {
-        // Out of memory while reading junk: keep what was read so far.
+    save.place = placeInTable(run, table);
+    if (save.place < 0 || !why.empty()) {
+        return save;
     }
-    std::fclose(file);
-    return table;
+    table.insert(table.begin() + save.place, save.entry);
+    if (table.size() > MAX_HIGH_SCORES) {
+        table.resize(MAX_HIGH_SCORES);
+    }
+    file.replace(formatTable(table), why);
+    return save;
 }
 
-int rankHighScore(const ScoreEntry& run) {
-    if (isRefused(run)) {
-        return -1;
-    }
-    return placeInTable(run, loadHighScores());
-}
-
-int submitHighScore(const ScoreEntry& run) {
-    if (isRefused(run)) {
-        return -1;
-    }
-    std::vector<ScoreEntry> table = loadHighScores();
-    int place = placeInTable(run, table);
-    if (place < 0) {
-        return -1;
-    }
-    try {
-        ScoreEntry entry = run;
-        if (!isValidHighScoreName(entry.name)) {
-            entry.name = NO_HIGH_SCORE_NAME;
-        }
-        // Saved as "0.00", not "-0.00".
-        entry.time += 0.0;
-        table.insert(table.begin() + place, entry);
-        if (table.size() > MAX_HIGH_SCORES) {
-            table.resize(MAX_HIGH_SCORES);
-        }
-        // A table that cannot be written loses the new run without a message.
-        saveTable(table);
-    } catch (...) {
-        std::remove(HIGH_SCORE_TEMP_FILE.c_str());
-    }
-    return place;
-}
-
-void drawHighScoreTable(int startRow, int highlight) {
+// The table's drawing, with the row `highlight` (0-based) in yellow.
+void drawRows(int startRow, const std::vector<ScoreEntry>& table, int highlight) {
     const bv::DisplayManager& display = bv::DisplayManager::getInstance();
-    const std::vector<ScoreEntry> table = loadHighScores();
     const float column = static_cast<float>(TABLE_COLUMN);
     const float row = static_cast<float>(startRow);
     display.drawString(bv::Vector(column, row), "rank   name   seeds   levels       time",
@@ -298,4 +261,88 @@ void drawHighScoreTable(int startRow, int highlight) {
         display.drawString(bv::Vector(column, row + 1.0f + static_cast<float>(rank)), text,
                            bv::LEFT_JUSTIFIED, color, bv::TOP_ALIGNED);
     }
+}
+
+} // namespace
+
+bool isValidHighScoreName(const std::string& name) {
+    if (name.size() != 3) {
+        return false;
+    }
+    for (char c : name) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string highScoreFilePath() {
+    return HIGH_SCORE_FILE;
+}
+
+std::vector<ScoreEntry> loadHighScores() {
+    std::vector<ScoreEntry> table;
+    try {
+        std::string why;
+        if (readTable(HighScoreFile(highScoreFilePath()), table, why) ==
+            HighScoreFile::UNREADABLE) {
+            logUnreadableOnce(why);
+        }
+    } catch (...) {
+        // Out of memory: an empty table, as for a file that cannot be read.
+        table.clear();
+    }
+    return table;
+}
+
+int rankHighScore(const ScoreEntry& run) {
+    if (isRefused(run)) {
+        return -1;
+    }
+    return placeInTable(run, loadHighScores());
+}
+
+int submitHighScore(const ScoreEntry& run) {
+    return saveHighScore(run).place;
+}
+
+HighScoreSave saveHighScore(const ScoreEntry& run) {
+    HighScoreSave save;
+    if (isRefused(run)) {
+        return save;
+    }
+    std::string why;
+    bool ranked = false;
+    try {
+        save = saveLocked(run, why);
+        ranked = save.place >= 0;
+    } catch (...) {
+        // The place may not be known, but a run that was to be saved is lost.
+        why = "out of memory";
+        ranked = true;
+    }
+    save.failed = ranked && !why.empty();
+    if (save.failed) {
+        bv::LogManager::getInstance().writeLog("high scores: the run was not saved: %s",
+                                               why.c_str());
+    }
+    return save;
+}
+
+void drawHighScoreTable(int startRow, int highlight) {
+    drawRows(startRow, loadHighScores(), highlight);
+}
+
+void drawHighScoreTable(int startRow, const ScoreEntry& highlight) {
+    const std::vector<ScoreEntry> table = loadHighScores();
+    // Compared as the file writes them, so the time matches to its two decimals.
+    const std::string wanted = formatRow(asSaved(highlight));
+    int row = -1;
+    for (std::size_t i = 0; i < table.size() && row < 0; ++i) {
+        if (formatRow(table[i]) == wanted) {
+            row = static_cast<int>(i);
+        }
+    }
+    drawRows(startRow, table, row);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,45 @@ struct ScoreEntry {
     std::string name = "---";
 };
 
+// What a save did. `place` is what submitHighScore returns: the run's 0-based
+// place, or -1 when it was refused or did not make the top ten (then nothing
+// was to be written and `failed` is false). `failed` is true when the run
+// ranked but the table could not be written: the file does not hold it, and
+// the log says why. `entry` is the row as the table holds it once saved (name
+// checked, time to two decimals when read back).
+struct HighScoreSave {
+    int place = -1;
+    bool failed = false;
+    ScoreEntry entry;
+};
+
 inline const std::string NO_HIGH_SCORE_NAME = "---";
 inline const std::string HIGH_SCORE_FILE = "highscores.csv";
+// The reader never reads more of the file than this: ten rows of the longest
+// numbers the game writes and the header take 3.4 KB, and a file edited by
+// hand has room for line-end CRs and stray lines besides. Rows past it are
+// ignored like rows after the tenth.
+constexpr std::size_t MAX_HIGH_SCORE_FILE_BYTES = 8192;
 
+// Where the table lives; its lock file and the saves' temporary files lie
+// beside it under names made from this path.
+std::string highScoreFilePath();
 // Exactly three characters, each A-Z or 0-9.
 bool isValidHighScoreName(const std::string& name);
-// The table as read from the file, at most ten rows, best first; empty when missing.
+// The table as read from the file, at most ten rows, best first; empty when
+// the file is missing or unreadable (anything but a regular file), which is
+// logged once for each reason.
 std::vector<ScoreEntry> loadHighScores();
 // The 0-based place the run would take, or -1 when refused or outside the top ten.
 int rankHighScore(const ScoreEntry& run);
 // Inserts the run and saves the table; returns the place, or -1 (nothing written).
+// saveHighScore tells besides whether the write failed.
 int submitHighScore(const ScoreEntry& run);
+// Inserts the run and saves the table as one step that no other copy of the
+// game interleaves with (it waits for theirs a bounded time); see HighScoreSave.
+HighScoreSave saveHighScore(const ScoreEntry& run);
 // Draws the table from `startRow`, the row `highlight` in yellow.
 void drawHighScoreTable(int startRow, int highlight);
+// Draws the table from `startRow`, in yellow the first row holding `highlight`
+// as saved (name, seeds, levels, time), wherever other saves have moved it.
+void drawHighScoreTable(int startRow, const ScoreEntry& highlight);

@@ -13,7 +13,7 @@ case "$build_dir" in
 *) build_dir="$repo/$build_dir" ;;
 esac
 if [ ! -x "$build_dir/bin/frame_bench" ] || [ ! -x "$build_dir/bin/present_bench" ] ||
-    [ ! -x "$build_dir/bin/move_bench" ]; then
+    [ ! -x "$build_dir/bin/move_bench" ] || [ ! -x "$build_dir/bin/title_bench" ]; then
     echo "test-bench: skipped: the benchmarks were not built (Google Benchmark missing?)"
     exit 0
 fi
@@ -41,5 +41,6 @@ run() {
 run frame_bench '^BM_FlushAndSwap' "$build_dir/bin/frame_bench" --benchmark_min_time=0.01
 run present_bench '^  map ' "$build_dir/bin/present_bench" --rounds 1 --frames 3
 run move_bench '^BM_Move/cells:1000000000/' "$build_dir/bin/move_bench" --benchmark_min_time=0.01
+run title_bench '^BM_TitleHighScores/fifo' "$build_dir/bin/title_bench" --benchmark_min_time=0.01
 [ $failures -eq 0 ] && echo "test-bench: passed"
 exit $((failures > 0))

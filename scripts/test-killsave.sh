@@ -43,7 +43,7 @@ for ((trial = 1; trial <= trials; ++trial)); do
     fi
     [ "$saved" = 0 ] && untouched=$((untouched + 1))
     saves=$((saves + saved))
-    [ -e "$dir/highscores.csv.tmp" ] && leftovers=$((leftovers + 1))
+    compgen -G "$dir/highscores.csv.tmp*" >/dev/null && leftovers=$((leftovers + 1))
     rm -rf "$dir"
 done
 echo "killsave: $trials trials, $losses damaged or lost tables; $saves saves finished in all," \

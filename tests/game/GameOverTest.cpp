@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "game/Seed.h"
 #include "game/TitleScreen.h"
 #include "game/Tree.h"
+#include "tests/common/FullDisk.h"
 #include "tests/game/GameWorld.h"
 
 namespace {
@@ -24,6 +28,44 @@ std::string fullTable() {
     return text;
 }
 
+constexpr unsigned int YELLOW_GLYPH = 0xFFFF00FFu;
+constexpr unsigned int RED_GLYPH = 0xFF0000FFu;
+constexpr unsigned int BACKGROUND = 0x000000FFu;
+constexpr std::size_t QUAD = 6; // vertices per quad
+constexpr int FIRST_TABLE_ROW = 14;
+constexpr int RANK_LINE_ROW = 10;
+
+// The colours of the characters queued on each row since the display was last
+// cleared. Every cell queues its background quad, and a character its glyph
+// quad after it.
+std::map<int, std::set<unsigned int>> glyphColoursByRow() {
+    const bv::DisplayManager& display = bv::DisplayManager::getInstance();
+    std::map<int, std::set<unsigned int>> rows;
+    int row = -1;
+    for (std::size_t v = 0; v + QUAD <= display.getQueuedVertexCount(); v += QUAD) {
+        const unsigned int colour = display.getQueuedVertexColor(v);
+        if (colour == BACKGROUND) {
+            // The background quad's top lies a fifth of a cell above the cell's.
+            const float top = display.getQueuedVertexPosition(v).getY();
+            row = static_cast<int>(std::lround((top + bv::charHeight() / 5) / bv::charHeight()));
+        } else {
+            rows[row].insert(colour);
+        }
+    }
+    return rows;
+}
+
+// The rows of the high-score table drawn in yellow, counted from 0.
+std::vector<int> highlightedTableRows() {
+    std::vector<int> highlighted;
+    for (const auto& [row, colours] : glyphColoursByRow()) {
+        if (row >= FIRST_TABLE_ROW && colours.count(YELLOW_GLYPH) > 0) {
+            highlighted.push_back(row - FIRST_TABLE_ROW);
+        }
+    }
+    return highlighted;
+}
+
 class GameOverTest : public GameWorld {
 protected:
     // A death screen whose 30-frame key delay has run out.
@@ -37,6 +79,12 @@ protected:
         for (Key::Key key : keys) {
             tap(key);
         }
+    }
+
+    // The screen's own drawing, alone in the display's queue.
+    static void drawAlone(GameOver* screen) {
+        bv::DisplayManager::getInstance().clear();
+        screen->draw();
     }
 };
 
@@ -155,6 +203,66 @@ TEST_F(GameOverTest, OnlyPressesCountAfterTheDelay) {
     frame({{Key::A, bv::KEY_RELEASED}, {Key::B, bv::UNDEFINED_KEYBOARD_ACTION}});
     EXPECT_FALSE(screen->isReturnRequested());
     EXPECT_EQ(count("GameOver"), 1);
+}
+
+TEST_F(GameOverTest, TheSavedRowIsHighlightedWhereverAnotherSaveMovedIt) {
+    const struct {
+        const char* what;
+        std::string fileAfterTheSave;
+        std::vector<int> highlighted;
+    } cases[] = {
+        {"as saved", "", {0}},
+        {"moved down by a better run",
+         "name,seeds,levels,time\nTOP,99,0,1.00\nJAY,7,2,95.55\n",
+         {1}},
+        {"a run equal in seeds, levels and time, but another name, is not ours",
+         "name,seeds,levels,time\nTOP,99,0,1.00\nKAY,7,2,95.55\nJAY,7,2,95.55\n",
+         {2}},
+        {"pushed out of the table", fullTable(), {}},
+    };
+    for (const auto& c : cases) {
+        GameOver* screen = readyScreen(42, 7, 2, 95.546);
+        type({Key::J, Key::A, Key::Y, Key::ENTER});
+        ASSERT_EQ(screen->getRank(), 0) << c.what;
+        if (!c.fileAfterTheSave.empty()) {
+            writeFile(HIGH_SCORE_FILE, c.fileAfterTheSave);
+        }
+        drawAlone(screen);
+        EXPECT_EQ(highlightedTableRows(), c.highlighted) << c.what;
+        EXPECT_EQ(glyphColoursByRow()[RANK_LINE_ROW], std::set<unsigned int>{YELLOW_GLYPH})
+            << "new high score! #1";
+        delete screen;
+        std::remove(HIGH_SCORE_FILE.c_str());
+    }
+}
+
+TEST_F(GameOverTest, AFailedSaveIsShownAsOneAndHighlightsNothing) {
+    const std::string table = "name,seeds,levels,time\nOLD,3,1,4.00\n";
+    writeFile(HIGH_SCORE_FILE, table);
+    GameOver* screen = readyScreen(42, 7, 2, 95.5);
+    type({Key::J, Key::A, Key::Y});
+    {
+        FullDisk full;
+        tap(Key::ENTER);
+    }
+
+    EXPECT_TRUE(screen->hasSaveFailed());
+    EXPECT_EQ(screen->getRank(), 0) << "the place the run would have taken";
+    EXPECT_FALSE(screen->isAwaitingInitials());
+    EXPECT_EQ(readFile(HIGH_SCORE_FILE), table);
+    drawAlone(screen);
+    EXPECT_EQ(highlightedTableRows(), std::vector<int>{});
+    EXPECT_EQ(glyphColoursByRow()[RANK_LINE_ROW], std::set<unsigned int>{RED_GLYPH})
+        << "\"score not saved: ...\" in place of \"new high score! #1\"";
+
+    // The table saved in the meantime by another copy holds the same run: still
+    // not ours to highlight, since this screen did not save it.
+    writeFile(HIGH_SCORE_FILE, "name,seeds,levels,time\nJAY,7,2,95.50\nOLD,3,1,4.00\n");
+    drawAlone(screen);
+    EXPECT_EQ(highlightedTableRows(), std::vector<int>{});
+
+    tap(Key::SPACE);
+    EXPECT_TRUE(screen->isReturnRequested()) << "any key still returns";
 }
 
 } // namespace

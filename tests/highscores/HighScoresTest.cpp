@@ -2,23 +2,34 @@
 // Every test runs in the suite's scratch folder and starts without a table file.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "engine/LogManager.h"
+#include "game/HighScoreLock.h"
 #include "game/HighScores.h"
+#include "tests/common/FullDisk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string TEMP_FILE = HIGH_SCORE_FILE + ".tmp";
+const std::string LOCK_FILE = HIGH_SCORE_FILE + ".lock";
 
 void writeTable(const std::string& content) {
     std::ofstream out(HIGH_SCORE_FILE, std::ios::binary | std::ios::trunc);
@@ -52,6 +63,118 @@ std::string describe(const std::vector<ScoreEntry>& table) {
     return out.str();
 }
 
+// The save temporaries beside the table, old fixed name included.
+std::vector<std::string> temporaries() {
+    std::vector<std::string> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(".", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name == HIGH_SCORE_FILE + ".tmp" || name.rfind(HIGH_SCORE_FILE + ".tmp.", 0) == 0) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+// The game's log, started afresh for the test and read back.
+class LogCapture {
+public:
+    LogCapture() {
+        bv::LogManager::getInstance().startUp(false);
+        bv::LogManager::getInstance().setFlush(true);
+    }
+    ~LogCapture() { bv::LogManager::getInstance().shutDown(); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // The lines that mention `words`.
+    std::vector<std::string> linesWith(const std::string& words) const {
+        std::ifstream in(bv::LOGFILE_NAME);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(words) != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+// Bytes this process has read through read() and its kin so far.
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// What `work` answers when run in a child process; nothing when the child has
+// not answered within a generous time (it is then killed), so that work that
+// blocks or never ends fails a test instead of hanging it.
+std::optional<std::string> inChildProcess(const std::function<std::string()>& work) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const std::string answer = work();
+        const bool sent = ::write(pipeEnds[1], answer.data(), answer.size()) ==
+                          static_cast<ssize_t>(answer.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    int status = 0;
+    bool exited = false;
+    for (int waited = 0; waited < 1000 && !exited; ++waited) {
+        exited = ::waitpid(child, &status, WNOHANG) == child;
+        if (!exited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (!exited) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    std::string answer;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    if (!exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+std::optional<std::string> loadInChildProcess() {
+    return inChildProcess([] { return describe(loadHighScores()); });
+}
+
+// A file's content and the table the game reads from it.
+struct ReadCase {
+    const char* what;
+    std::string content;
+    std::vector<ScoreEntry> expected;
+};
+
+void expectReads(const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases) {
+        writeTable(c.content);
+        EXPECT_EQ(describe(loadHighScores()), describe(c.expected)) << c.what;
+    }
+}
+
 // Ten rows, best first: 20 seeds down to 11, one level each, 10 s.
 std::string fullTable() {
     std::string text = "name,seeds,levels,time\n";
@@ -68,7 +191,10 @@ protected:
     static void clean() {
         std::error_code ignored;
         fs::remove_all(HIGH_SCORE_FILE, ignored);
-        fs::remove_all(TEMP_FILE, ignored);
+        fs::remove_all(LOCK_FILE, ignored);
+        for (const std::string& name : temporaries()) {
+            fs::remove_all(name, ignored);
+        }
     }
 };
 
@@ -105,11 +231,7 @@ TEST_F(HighScores, MissingFileIsAnEmptyTableAndAnyRunRanksFirst) {
 }
 
 TEST_F(HighScores, ReaderKeepsOnlyRowsThatParse) {
-    const struct {
-        const char* what;
-        std::string content;
-        std::vector<ScoreEntry> expected;
-    } cases[] = {
+    expectReads({
         {"junk lines, wrong shapes and an empty line",
          "abc\n1;2;3\n4,5\n,,\n\n7,1,12.50\n",
          {run(7, 1, 12.5, "---")}},
@@ -146,18 +268,86 @@ TEST_F(HighScores, ReaderKeepsOnlyRowsThatParse) {
         {"binary junk around a valid row",
          bytes("\x00\xff\xfe,\x01\x02\n\x80\x81,\xc3\x28,\x00\nQQQ,3,3,3.00\n\xff\xff\xff"),
          {run(3, 3, 3.0, "QQQ")}},
-    };
-    for (const auto& c : cases) {
-        writeTable(c.content);
-        EXPECT_EQ(describe(loadHighScores()), describe(c.expected)) << c.what;
+    });
+}
+
+TEST_F(HighScores, ReaderReadsOnlyAsFarAsATableCanReach) {
+    const std::string table = "name,seeds,levels,time\nABC,2,2,2.00\nDEF,1,1,1.00\n";
+    expectReads({
+        {"a valid table followed by a huge junk line keeps its rows",
+         table + std::string(3'000'000, 'x') + "\nGHI,0,0,0.00\n",
+         {run(2, 2, 2.0, "ABC"), run(1, 1, 1.0, "DEF")}},
+        {"a row after a huge junk line lies beyond any table and is ignored",
+         std::string(2'000'000, '7') + ",1,1.00\nABC,2,2,2.00\n",
+         {}},
+    });
+}
+
+TEST_F(HighScores, ARowCutByTheReadLimitIsNotReadAsAnother) {
+    // Cut short, "ABC,3,3,3.25" would read as a phantom "ABC,3,3,3" or "ABC,3,3,3.2".
+    const std::string table = "name,seeds,levels,time\nABC,2,2,2.00\n";
+    const std::string row = "ABC,3,3,3.25\n";
+    for (std::size_t cut = 1; cut < row.size(); ++cut) {
+        std::string content = table;
+        content.resize(MAX_HIGH_SCORE_FILE_BYTES - cut, '\n');
+        writeTable(content + row + "DEF,1,1,1.00\n");
+        EXPECT_EQ(describe(loadHighScores()), describe({run(2, 2, 2.0, "ABC")}))
+            << "the row cut " << cut << " bytes in";
     }
 }
 
-TEST_F(HighScores, ReaderSurvivesAHugeLineAndReadsOnPastIt) {
-    std::string content(2'000'000, '7');
-    content += ",1,1.00\nABC,2,2,2.00\n";
-    writeTable(content);
-    EXPECT_EQ(describe(loadHighScores()), describe({run(2, 2, 2.0, "ABC")}));
+TEST_F(HighScores, AHugeTableFileIsNotReadToItsEnd) {
+    writeTable("name,seeds,levels,time\nABC,2,2,2.00\n");
+    // 200 MB, most of it a hole that reads as NUL bytes.
+    fs::resize_file(HIGH_SCORE_FILE, 200'000'000);
+    const long long before = bytesReadSoFar();
+    const std::vector<ScoreEntry> table = loadHighScores();
+    const long long read = bytesReadSoFar() - before;
+    EXPECT_EQ(describe(table), describe({run(2, 2, 2.0, "ABC")}));
+    EXPECT_LT(read, 64 * 1024) << "bytes read for one look at the table";
+}
+
+// A table that is not a regular file reads as empty at once: nothing can block
+// or go on for ever. Each read runs in a child process so that a read that
+// hangs fails the test instead of hanging it.
+TEST_F(HighScores, ATableThatIsNotARegularFileReadsAsEmptyWithoutBlocking) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo(HIGH_SCORE_FILE.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", HIGH_SCORE_FILE); }},
+        {"a link to /dev/urandom", [] { fs::create_symlink("/dev/urandom", HIGH_SCORE_FILE); }},
+        {"a folder holding a table",
+         [] {
+             fs::create_directory(HIGH_SCORE_FILE);
+             std::ofstream(HIGH_SCORE_FILE + "/x") << "ABC,1,1,1.00\n";
+         }},
+    };
+    for (const auto& c : cases) {
+        clean();
+        c.make();
+        const std::optional<std::string> rows = loadInChildProcess();
+        EXPECT_EQ(rows, std::optional<std::string>("")) << c.what << " (nullopt: no answer)";
+    }
+}
+
+TEST_F(HighScores, AnUnreadableTableIsLoggedOncePerProblem) {
+    ASSERT_EQ(::mkfifo(HIGH_SCORE_FILE.c_str(), 0600), 0);
+    ASSERT_EQ(loadInChildProcess(), std::optional<std::string>("")) << "the FIFO blocks";
+    LogCapture log;
+    for (int frame = 0; frame < 30; ++frame) {
+        loadHighScores();
+    }
+    clean();
+    fs::create_directory(HIGH_SCORE_FILE);
+    for (int frame = 0; frame < 30; ++frame) {
+        loadHighScores();
+    }
+    const std::vector<std::string> lines = log.linesWith(HIGH_SCORE_FILE);
+    ASSERT_EQ(lines.size(), 2u) << "log lines naming the table";
+    EXPECT_NE(lines[0].find("highscores.csv is a FIFO"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("highscores.csv is a folder"), std::string::npos) << lines[1];
 }
 
 TEST_F(HighScores, ReaderStopsAfterTenRowsAndKeepsFileOrder) {
@@ -229,7 +419,7 @@ TEST_F(HighScores, SaveWritesHeaderBestFirstTwoDecimalsAndCheckedNames) {
                            "---,1,0,95.50\n"
                            "---,1,0,96.00\n"
                            "Z9Z,0,0,0.00\n");
-    EXPECT_FALSE(fs::exists(TEMP_FILE));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
     // What was saved reads back as saved: the rounded time, not the run's own.
     EXPECT_DOUBLE_EQ(loadHighScores().at(2).time, 12.35);
 }
@@ -265,31 +455,104 @@ TEST_F(HighScores, RefusedRunLeavesTheFileByteIdentical) {
     EXPECT_EQ(submitHighScore(run(99, 0, std::nan(""))), -1);
     EXPECT_EQ(submitHighScore(run(-1, 0, 1.0)), -1);
     EXPECT_EQ(readTable(), original);
-    EXPECT_FALSE(fs::exists(TEMP_FILE));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
-TEST_F(HighScores, FailedSaveKeepsTheOldFileAndStillReturnsThePlace) {
+// Every way a save can fail that a test can bring about, even as root. The run
+// keeps its place for the caller, the save says it failed, the log says why,
+// and the table on disk and everything around it stay as they were.
+TEST_F(HighScores, AFailedSaveSaysSoKeepsThePlaceAndChangesNothing) {
     const std::string original = "name,seeds,levels,time\nOLD,3,1,4.00\n";
-    writeTable(original);
-    // The temporary file cannot be created where a directory stands (this holds for
-    // root too, unlike file permissions).
-    fs::create_directory(TEMP_FILE);
-    EXPECT_EQ(submitHighScore(run(9, 9, 9.0, "NEW")), 0);
-    EXPECT_EQ(readTable(), original);
-    EXPECT_TRUE(fs::is_directory(TEMP_FILE));
-
-    // With no table at all, a failed save creates nothing.
-    fs::remove(HIGH_SCORE_FILE);
-    EXPECT_EQ(submitHighScore(run(9, 9, 9.0, "NEW")), 0);
-    EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* logged; // in the log's reason ("" for none: a full disk takes the log too)
+    } cases[] = {
+        {"a full disk", [] {}, ""},
+        {"a folder in the lock file's place", [] { fs::create_directory(LOCK_FILE); },
+         "could not open the lock file highscores.csv.lock"},
+        {"a non-empty folder in the table's place",
+         [] {
+             fs::remove(HIGH_SCORE_FILE);
+             fs::create_directories(HIGH_SCORE_FILE + "/keep");
+         },
+         "highscores.csv is a folder"},
+        {"a FIFO in the table's place",
+         [] {
+             fs::remove(HIGH_SCORE_FILE);
+             ASSERT_EQ(::mkfifo(HIGH_SCORE_FILE.c_str(), 0600), 0);
+         },
+         "highscores.csv is a FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clean();
+        writeTable(original);
+        c.make();
+        const fs::file_type before = fs::symlink_status(HIGH_SCORE_FILE).type();
+        const bool diskFull = std::string(c.logged).empty();
+        LogCapture log;
+        const std::optional<std::string> save = inChildProcess([diskFull] {
+            std::optional<FullDisk> full;
+            if (diskFull) {
+                full.emplace();
+            }
+            const HighScoreSave result = saveHighScore(run(9, 9, 9.0, "NEW"));
+            return std::to_string(result.place) + (result.failed ? " failed" : " saved");
+        });
+        EXPECT_EQ(save, std::optional<std::string>("0 failed")) << "(nullopt: no answer)";
+        if (!diskFull) {
+            EXPECT_EQ(log.linesWith(std::string("the run was not saved: ") + c.logged).size(), 1u);
+        }
+        EXPECT_EQ(fs::symlink_status(HIGH_SCORE_FILE).type(), before);
+        if (before == fs::file_type::regular) {
+            EXPECT_EQ(readTable(), original);
+        }
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
 }
 
-TEST_F(HighScores, FailedRenameRemovesTheTemporaryFile) {
-    // A non-empty directory in the table's place makes the final rename fail.
-    fs::create_directories(HIGH_SCORE_FILE + "/keep");
-    EXPECT_EQ(submitHighScore(run(1, 1, 1.0, "NEW")), 0);
-    EXPECT_TRUE(fs::is_directory(HIGH_SCORE_FILE + "/keep"));
-    EXPECT_FALSE(fs::exists(TEMP_FILE));
+TEST_F(HighScores, ASaveWaitsABoundedTimeForAnotherSave) {
+    writeTable("name,seeds,levels,time\nOLD,3,1,4.00\n");
+    HighScoreLock other;
+    ASSERT_TRUE(other.acquire(LOCK_FILE, 0));
+
+    // Let go soon: the save waits for it and goes ahead.
+    std::thread letGo([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.release();
+    });
+    const HighScoreSave waited = saveHighScore(run(9, 9, 9.0, "NEW"));
+    letGo.join();
+    EXPECT_FALSE(waited.failed);
+    EXPECT_EQ(readTable(), "name,seeds,levels,time\nNEW,9,9,9.00\nOLD,3,1,4.00\n");
+
+    // Held for good: the save gives up and says so.
+    ASSERT_TRUE(other.acquire(LOCK_FILE, 0));
+    LogCapture log;
+    const HighScoreSave stuck = saveHighScore(run(10, 0, 1.0, "TOP"));
+    EXPECT_TRUE(stuck.failed);
+    EXPECT_EQ(stuck.place, 0);
+    EXPECT_EQ(log.linesWith("not saved: another save held the lock highscores.csv.lock").size(),
+              1u);
+    EXPECT_EQ(readTable(), "name,seeds,levels,time\nNEW,9,9,9.00\nOLD,3,1,4.00\n");
+}
+
+TEST_F(HighScores, ASaveRemovesWhatCrashedSavesLeftBehind) {
+    writeTable("name,seeds,levels,time\nOLD,3,1,4.00\n");
+    const std::vector<std::string> stale = {HIGH_SCORE_FILE + ".tmp",
+                                            HIGH_SCORE_FILE + ".tmp.4242.0"};
+    for (const std::string& name : stale) {
+        std::ofstream(name) << "name,seeds,levels,time\n0,1,1.00";
+    }
+    std::ofstream(HIGH_SCORE_FILE + ".tmpfoo") << "not ours";
+    const HighScoreSave save = saveHighScore(run(1, 0, 1.0, "NEW"));
+    EXPECT_FALSE(save.failed);
+    EXPECT_EQ(save.place, 1);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(HIGH_SCORE_FILE + ".tmpfoo"));
+    fs::remove(HIGH_SCORE_FILE + ".tmpfoo");
+    EXPECT_TRUE(fs::is_regular_file(LOCK_FILE)) << "the lock file stays for the next save";
 }
 
 TEST_F(HighScores, DrawingWithoutADisplayDoesNotFail) {

@@ -168,6 +168,25 @@ void buildRoom(int left, int top, int right, int bottom) {
 
 } // namespace
 
+// Loads the example's sprites and sound and builds its world: the walled
+// room and the ball. Returns 0, or 1 when a sprite did not load. The test
+// (world_collisions_test.cpp) builds the same world headless.
+int setUpWorld(unsigned long long frames) {
+    bv::ResourceManager& resources = bv::ResourceManager::getInstance();
+    if (resources.loadSprite("sprites/ball.sprite", "ball") != 0 ||
+        resources.loadSprite("sprites/wall.sprite", "wall") != 0) {
+        std::fprintf(stderr, "a sprite did not load (brevane.log says why)\n");
+        return 1;
+    }
+    // A missing sound is no reason to stop: the ball just bumps silently.
+    if (resources.loadSound("sounds/bump.wav", "bump") != 0) {
+        bv::LogManager::getInstance().writeLog("sounds/bump.wav did not load");
+    }
+    buildRoom(20, 4, 94, 25);
+    new Ball(frames);
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     const unsigned long long frames = frameLimit(argc, argv, 0);
 
@@ -177,20 +196,10 @@ int main(int argc, char* argv[]) {
         game.shutDown();
         return 1;
     }
-    bv::ResourceManager& resources = bv::ResourceManager::getInstance();
-    if (resources.loadSprite("sprites/ball.sprite", "ball") != 0 ||
-        resources.loadSprite("sprites/wall.sprite", "wall") != 0) {
-        std::fprintf(stderr, "a sprite did not load (brevane.log says why)\n");
+    if (setUpWorld(frames) != 0) {
         game.shutDown();
         return 1;
     }
-    // A missing sound is no reason to stop: the ball just bumps silently.
-    if (resources.loadSound("sounds/bump.wav", "bump") != 0) {
-        bv::LogManager::getInstance().writeLog("sounds/bump.wav did not load");
-    }
-
-    buildRoom(20, 4, 94, 25);
-    new Ball(frames);
     game.run();
     game.shutDown();
     return 0;

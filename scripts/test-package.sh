@@ -79,8 +79,10 @@ fi
 cmp -s "$build_dir/run/bv-font.ttf" "$prefix/share/brevane/bv-font.ttf" ||
     fail "the installed font differs from the run folder's"
 
-sources=$(cd engine && ls ./*.h | sort)
-installed=$(cd "$prefix/include/brevane/engine" && ls ./*.h | sort)
+# The core's headers and the headless platform's (a game's tests drive it);
+# the desktop platform's stay inside the library.
+sources=$(cd engine && ls ./*.h ./headless/*.h | sort)
+installed=$(cd "$prefix/include/brevane/engine" && find . -name '*.h' | sort)
 [ "$sources" = "$installed" ] || fail "the installed headers are not exactly those of engine/"
 
 # The text the package holds (headers, CMake files) must not point back into
@@ -88,7 +90,7 @@ installed=$(cd "$prefix/include/brevane/engine" && ls ./*.h | sort)
 if grep -rlF "$repo" "$prefix/include" "$prefix/lib/cmake" >"$scratch/leaks.txt"; then
     fail "installed files name the source tree: $(tr '\n' ' ' <"$scratch/leaks.txt")"
 fi
-if grep -rhE '^#include "' "$prefix/include" | grep -vE '^#include "engine/[A-Za-z]+\.h"$'; then
+if grep -rhE '^#include "' "$prefix/include" | grep -vE '^#include "engine/([a-z]+/)?[A-Za-z]+\.h"$'; then
     fail "an installed header includes something that is not an engine header"
 fi
 
@@ -99,7 +101,7 @@ check_header() {
         echo "test-package: FAILED: engine/$1 does not compile on its own"
 }
 export -f check_header
-header_errors=$(cd "$prefix/include/brevane/engine" && ls ./*.h | sed 's|^\./||' |
+header_errors=$(cd "$prefix/include/brevane/engine" && find . -name '*.h' | sed 's|^\./||' |
     xargs -P 2 -I{} bash -c 'check_header "$1" "$2"' _ {} "$prefix")
 if [ -n "$header_errors" ]; then
     echo "$header_errors"
@@ -212,6 +214,11 @@ wait_for_exit "$pid" 10 "world_collisions by hand: Escape did not end it"
 wait "$pid" || fail "world_collisions by hand: exit status $?"
 grep -q 'bump [12] at (21.0, 14.0)' "$run/brevane.log" ||
     fail "world_collisions by hand: the ball did not roll left into the wall ($(grep bump "$run/brevane.log"))"
+
+# The example's own test plays it headless: no window, keys injected, the
+# screen read back.
+(cd "$game/build/run" && env -u DISPLAY ./world_collisions_test >"$scratch/test.out" 2>&1) ||
+    fail "world_collisions_test: $(cat "$scratch/test.out")"
 
 run_example camera_follow 3
 # The bird starts near the world's left edge; by the last tick the camera

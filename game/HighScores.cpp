@@ -9,15 +9,23 @@
 
 #include "engine/Color.h"
 #include "engine/DisplayManager.h"
+#include "engine/FileLocations.h"
 #include "engine/Vector.h"
 
 namespace {
 
 constexpr std::size_t MAX_HIGH_SCORES = 10;
 const std::string HIGH_SCORE_HEADER = "name,seeds,levels,time";
+// The table's file: in the working directory when the game runs in its run folder,
+// else in the player's data folder (FileLocations).
+std::string highScoreFilePath() {
+    return bv::FileLocations::getInstance().writableFile(HIGH_SCORE_FILE, bv::WriteKind::SAVE);
+}
 // The new table is written here first and renamed over the real file, so a save that
 // dies half way (crash, full disk, kill) never leaves a truncated table behind.
-const std::string HIGH_SCORE_TEMP_FILE = HIGH_SCORE_FILE + ".tmp";
+std::string highScoreTempPath(const std::string& table) {
+    return table + ".tmp";
+}
 // No line this program writes comes anywhere near this; longer lines are junk and are
 // skipped without being held in memory.
 constexpr std::size_t MAX_LINE_LENGTH = 4096;
@@ -187,7 +195,9 @@ void syncDirectory() {
 // failure the temporary file is removed and the old table stays as it was.
 bool saveTable(const std::vector<ScoreEntry>& table) {
     const std::string text = formatTable(table);
-    std::FILE* file = std::fopen(HIGH_SCORE_TEMP_FILE.c_str(), "wb");
+    const std::string path = highScoreFilePath();
+    const std::string temp = highScoreTempPath(path);
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }
@@ -195,9 +205,9 @@ bool saveTable(const std::vector<ScoreEntry>& table) {
     ok = ok && std::fflush(file) == 0;
     ok = ok && ::fsync(::fileno(file)) == 0;
     ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(HIGH_SCORE_TEMP_FILE.c_str(), HIGH_SCORE_FILE.c_str()) == 0;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        std::remove(HIGH_SCORE_TEMP_FILE.c_str());
+        std::remove(temp.c_str());
         return false;
     }
     syncDirectory();
@@ -220,7 +230,7 @@ bool isValidHighScoreName(const std::string& name) {
 
 std::vector<ScoreEntry> loadHighScores() {
     std::vector<ScoreEntry> table;
-    std::FILE* file = std::fopen(HIGH_SCORE_FILE.c_str(), "rb");
+    std::FILE* file = std::fopen(highScoreFilePath().c_str(), "rb");
     if (file == nullptr) {
         return table;
     }
@@ -271,7 +281,7 @@ int submitHighScore(const ScoreEntry& run) {
         // A table that cannot be written loses the new run without a message.
         saveTable(table);
     } catch (...) {
-        std::remove(HIGH_SCORE_TEMP_FILE.c_str());
+        std::remove(highScoreTempPath(highScoreFilePath()).c_str());
     }
     return place;
 }

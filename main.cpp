@@ -38,8 +38,8 @@ Keys:
   and press enter
 
 Files:
-  Started in its run folder (a folder holding bv-font.ttf and Resources/,
-  such as build/run/), the game reads and writes there only:
+  Started in its run folder (a folder holding bv-font.ttf, with Resources/
+  beside it, such as build/run/), the game reads and writes there only:
     reads   bv-font.ttf, Resources/Sprites/*.sprite, Resources/Sounds/*.wav
     writes  brevane.log (started afresh on each run), highscores.csv (the
             high-score table)

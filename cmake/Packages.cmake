@@ -15,7 +15,8 @@ set(PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
 find_program(BREVANE_GZIP gzip REQUIRED)
 
 # brevane_gzip(SOURCE OUTPUT): gzip -9n, with no name or time stamp inside,
-# so the same file always gives the same bytes.
+# so the same file always gives the same bytes. OUTPUT is made in a folder
+# other than SOURCE's (gzip replaces the copy it packs).
 function(brevane_gzip source output)
     get_filename_component(name ${source} NAME)
     get_filename_component(folder ${output} DIRECTORY)
@@ -28,7 +29,7 @@ function(brevane_gzip source output)
 endfunction()
 
 configure_file(${PACKAGING_SOURCE_DIR}/changelog.in ${PACKAGING_BINARY_DIR}/changelog @ONLY)
-brevane_gzip(${PACKAGING_BINARY_DIR}/changelog ${PACKAGING_BINARY_DIR}/changelog.gz)
+brevane_gzip(${PACKAGING_BINARY_DIR}/changelog ${PACKAGING_BINARY_DIR}/doc/changelog.gz)
 
 # brevane_package_docs(COMPONENT PACKAGE [FONT_LICENSE]): the package's
 # copyright file (the project's licence, and the font's when given) and the
@@ -47,8 +48,8 @@ function(brevane_package_docs component package)
                                -DCONTACT=${BREVANE_CONTACT} -DOUTPUT=${copyright} -P ${script}
                        DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE ${script} ${font_depends}
                        VERBATIM)
-    add_custom_target(${package}_docs ALL DEPENDS ${copyright} ${PACKAGING_BINARY_DIR}/changelog.gz)
-    install(FILES ${copyright} ${PACKAGING_BINARY_DIR}/changelog.gz
+    add_custom_target(${package}_docs ALL DEPENDS ${copyright} ${PACKAGING_BINARY_DIR}/doc/changelog.gz)
+    install(FILES ${copyright} ${PACKAGING_BINARY_DIR}/doc/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endfunction()
 

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/FileLocations.h"
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
 #include "game/GameAssets.h"
@@ -35,18 +37,48 @@ Keys:
   h (high scores), q (quit); after a run that ranks: type three initials
   and press enter
 
-Files, all in the working directory (start the game from its run folder):
-  reads   bv-font.ttf, Resources/Sprites/*.sprite, Resources/Sounds/*.wav
-  writes  brevane.log (started afresh on each run), highscores.csv (the
-          high-score table) and highscores.csv.lock (locked while a copy of
-          the game saves the table)
-  --test  also writes gametests_results.txt (checks run and failed), and
-          keeps the player's highscores.csv in highscores.csv.testbackup
-          while it runs, putting it back at the end
+Files:
+  Started in its run folder (a folder holding bv-font.ttf, with Resources/
+  beside it, such as build/run/), the game reads and writes there only:
+    reads   bv-font.ttf, Resources/Sprites/*.sprite, Resources/Sounds/*.wav
+    writes  brevane.log (started afresh on each run), highscores.csv (the
+            high-score table) and highscores.csv.lock (locked while a copy
+            of the game saves the table)
+  Started elsewhere, it reads them from beside its executable or, when
+  installed, from share/brevane/ beside its bin/ folder. An installed game
+  keeps the table and the log in your folders:
+    highscores.csv  in $XDG_DATA_HOME/brevane/  (~/.local/share/brevane/),
+                    with its .lock beside it
+    brevane.log     in $XDG_STATE_HOME/brevane/ (~/.local/state/brevane/)
+  --test  reads the same data and writes in the working directory only:
+          brevane.log, gametests_results.txt (checks run and failed), and
+          its own highscores.csv, keeping one found there in
+          highscores.csv.testbackup while it runs and putting it back at
+          the end
+)";
 
+const char* const EXIT_STATUS_HELP =
+    R"(
 Exit status: 0 after play, 1 when the game cannot start (the reason is on
 standard error), 2 for an unknown argument.
 )";
+
+// The folder a file goes to, as the help shows it.
+std::string shownFolder(const std::string& folder) {
+    return folder.empty() || folder == "." ? "the working directory" : folder;
+}
+
+// Where this start would read and write, worked out without making anything.
+void printThisStart() {
+    const bv::FileLocations& locations = bv::FileLocations::getInstance();
+    std::printf("  This start:\n"
+                "    data from       %s\n"
+                "    highscores.csv  in %s\n"
+                "    brevane.log     in %s\n",
+                shownFolder(locations.getDataFolder()).c_str(),
+                shownFolder(locations.getWriteFolderFor(bv::WriteKind::SAVE)).c_str(),
+                shownFolder(locations.getWriteFolderFor(bv::WriteKind::STATE)).c_str());
+}
 
 } // namespace
 
@@ -71,6 +103,8 @@ int main(int argc, char* argv[]) {
     if (request != nullptr) {
         if (std::strcmp(request, "--help") == 0) {
             std::fputs(USAGE, stdout);
+            printThisStart();
+            std::fputs(EXIT_STATUS_HELP, stdout);
         } else {
             std::printf("brevane %s\n", BREVANE_VERSION);
         }

@@ -76,10 +76,12 @@ file(GLOB ENGINE_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.h
 target_sources(brevane_engine PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
                FILES ${ENGINE_HEADERS})
 
+# The engine's files make the development package (component dev).
 install(TARGETS brevane_engine EXPORT brevaneTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brevane)
-install(EXPORT brevaneTargets NAMESPACE brevane:: DESTINATION ${BREVANE_INSTALL_CMAKEDIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brevane COMPONENT dev)
+install(EXPORT brevaneTargets NAMESPACE brevane:: DESTINATION ${BREVANE_INSTALL_CMAKEDIR}
+        COMPONENT dev)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/brevaneConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/package/brevaneConfig.cmake
                               INSTALL_DESTINATION ${BREVANE_INSTALL_CMAKEDIR}
@@ -90,8 +92,15 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/brevaneConfigVersio
 install(FILES ${CMAKE_BINARY_DIR}/package/brevaneConfig.cmake
         ${CMAKE_BINARY_DIR}/package/brevaneConfigVersion.cmake
         ${PROJECT_SOURCE_DIR}/cmake/BrevaneRunFolder.cmake
-        DESTINATION ${BREVANE_INSTALL_CMAKEDIR})
+        DESTINATION ${BREVANE_INSTALL_CMAKEDIR} COMPONENT dev)
 
-# The cell font and its licence.
+# The cell font and its licence. The game reads them too, so where the game is
+# built they go in the game's package, on which the engine's development
+# package then depends.
+if(BREVANE_WITH_GAME)
+    set(font_component game)
+else()
+    set(font_component dev)
+endif()
 install(FILES ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE}
-        DESTINATION ${BREVANE_INSTALL_DATADIR})
+        DESTINATION ${BREVANE_INSTALL_DATADIR} COMPONENT ${font_component})

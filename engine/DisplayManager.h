@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/FileLocations.h"
 #include "engine/Manager.h"
 #include "engine/Platform.h"
 #include "engine/Vector.h"
@@ -23,7 +24,7 @@ class RenderWindow;
 namespace bv {
 
 inline const std::string WINDOW_TITLE_DEFAULT = "brevane";
-inline const std::string FONT_FILE_DEFAULT = "bv-font.ttf";
+inline const std::string FONT_FILE_DEFAULT = CELL_FONT_FILE;
 inline constexpr int WINDOW_HORIZONTAL_PIXELS_DEFAULT = 1472;
 inline constexpr int WINDOW_VERTICAL_PIXELS_DEFAULT = 960;
 inline constexpr int WINDOW_HORIZONTAL_CHARS_DEFAULT = 115;

@@ -42,8 +42,9 @@ int LogManager::startUp(bool append) {
     if (Manager::startUp() != 0) {
         return -1;
     }
-    logFile = std::fopen(FileLocations::getInstance().writableFile(LOGFILE_NAME).c_str(),
-                         append ? "a" : "w+");
+    logFile = std::fopen(
+        FileLocations::getInstance().writableFile(LOGFILE_NAME, WriteKind::STATE).c_str(),
+        append ? "a" : "w+");
     if (logFile == nullptr) {
         shutDown();
         return -1;

@@ -7,6 +7,7 @@
 
 #include "engine/Color.h"
 #include "engine/DisplayManager.h"
+#include "engine/FileLocations.h"
 #include "engine/LogManager.h"
 #include "engine/Vector.h"
 #include "game/HighScoreFile.h"
@@ -278,7 +279,9 @@ bool isValidHighScoreName(const std::string& name) {
 }
 
 std::string highScoreFilePath() {
-    return HIGH_SCORE_FILE;
+    // In the working directory when the game runs in its run folder, else in
+    // the player's data folder.
+    return bv::FileLocations::getInstance().writableFile(HIGH_SCORE_FILE, bv::WriteKind::SAVE);
 }
 
 std::vector<ScoreEntry> loadHighScores() {

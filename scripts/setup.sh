@@ -8,7 +8,7 @@ set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core python3-fonttools xvfb xauth xdotool imagemagick clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db)
 case "${1:-}" in
 --bench) PACKAGES+=(libtcod-dev linux-perf) ;;
 "") ;;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The engine as a package for games outside this repository: installs the
-# build into a scratch prefix, checks what was installed (layout, headers that
-# compile on their own, nothing pointing back into the source tree), builds
-# the examples from a copy of examples/ outside the repository against that
-# prefix alone, runs each for a few frames in a window and takes its
-# screenshot.
+# build (the engine, and the game beside it) into a scratch prefix, checks
+# what was installed (layout, headers that compile on their own, nothing
+# pointing back into the source tree), builds the examples from a copy of
+# examples/ outside the repository against that prefix alone, runs each for
+# a few frames in a window and takes its screenshot.
 #
 # Usage: scripts/test-package.sh [--update-screenshots] [build-dir]   (default: build)
 # The screenshots land in <build-dir>/screenshots/examples/; with
@@ -58,8 +58,10 @@ if grep -rlE '#include "(game|mapgen|selftest|tools)/' engine/ >"$scratch/uses.t
     fail "engine files include the game's: $(tr '\n' ' ' <"$scratch/uses.txt")"
 fi
 
-cmake --build "$build_dir" --target brevane_engine run_folder >/dev/null ||
-    { echo "test-package: FAILED: the engine does not build"; exit 1; }
+# The install takes the game too (cmake/GameInstall.cmake), so everything it
+# installs is built first: nothing to do after scripts/build.sh.
+cmake --build "$build_dir" >/dev/null ||
+    { echo "test-package: FAILED: the build fails"; exit 1; }
 if ! cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.txt"; then
     cat "$scratch/install.txt"
     echo "test-package: FAILED: cmake --install"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/FileLocations.h"
 #include "engine/LogManager.h"
 
 namespace {
@@ -40,6 +41,10 @@ void TestBatch::check(bool ok, const char* description, const std::string& detai
 }
 
 int runGameTests() {
+    // The self-test keeps every file it writes (log, results, its high-score
+    // tables) in the working directory, even when the game it tests is an
+    // installed copy that would write to the player's folders.
+    bv::FileLocations::getInstance().setWriteFolder(".");
     std::remove(RESULTS_FILE);
     // A backup left behind means an earlier self-test was interrupted: the
     // file beside it is the checks' copy, the backup is the player's.

@@ -13,7 +13,13 @@ PixelRect fitWindowToDesktop(int desktopWidth, int desktopHeight, int pictureWid
     }
     const int roomWidth = desktopWidth - DESKTOP_MARGIN_HORIZONTAL;
     const int roomHeight = desktopHeight - DESKTOP_MARGIN_VERTICAL;
-    if (pictureWidth > roomWidth || pictureHeight > roomHeight) {
+    const int multiple = std::min(roomWidth / pictureWidth, roomHeight / pictureHeight);
+    if (multiple >= 1) {
+        // A whole multiple keeps the picture's exact shape and shows the text
+        // at a whole multiple of the size the cell font was made for.
+        window.width = pictureWidth * multiple;
+        window.height = pictureHeight * multiple;
+    } else {
         // Whole multiples of the reduced shape keep the window exactly the
         // picture's shape, so the picture fills it with no bars at all.
         const int common = std::gcd(pictureWidth, pictureHeight);

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
+#include <SFML/OpenGL.hpp>
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/DisplayManager.h"
+#include "engine/desktop/DesktopPlatform.h"
+#include "engine/desktop/ScreenFrame.h"
 #include "tests/common/GameFixture.h"
 
 // Every printable character must keep its ink inside its own cell: a
 // neighbouring cell's background, drawn later in the same frame, must not cut
-// any of it away. Checked on the real window, pixel by pixel.
+// any of it away. Checked on the real window, pixel by pixel, at the
+// picture's own size and at every glyph size a window of another size uses.
 
 namespace {
 
@@ -48,13 +55,41 @@ Placement placementOf(std::size_t index, int phase) {
                      BLOCK * (block / BLOCKS_PER_ROW) + 1};
 }
 
-sf::Image readBack() {
-    sf::RenderWindow& window = *display().getWindow();
-    sf::Texture texture;
-    EXPECT_TRUE(texture.create(window.getSize().x, window.getSize().y));
-    texture.update(window);
-    return texture.copyToImage();
-}
+// The window's back buffer from its top down to row `bottom` (exclusive),
+// where the characters are: the frame just drawn, before it is shown.
+class Capture {
+public:
+    explicit Capture(unsigned int bottom) {
+        sf::RenderWindow& window = *display().getWindow();
+        width = window.getSize().x;
+        rows = std::min(bottom, window.getSize().y);
+        EXPECT_TRUE(window.setActive(true));
+        pixels.resize(static_cast<std::size_t>(width) * rows * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // The buffer's rows count from the bottom.
+        glReadPixels(0, static_cast<GLint>(window.getSize().y - rows), static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+
+    // 0 for a pixel outside what was read.
+    sf::Uint32 at(int x, int y) const {
+        if (x < 0 || y < 0 || static_cast<unsigned int>(x) >= width ||
+            static_cast<unsigned int>(y) >= rows) {
+            return 0;
+        }
+        const std::size_t index =
+            (static_cast<std::size_t>(rows - 1 - static_cast<unsigned int>(y)) * width +
+             static_cast<std::size_t>(x)) *
+            4;
+        return sf::Color(pixels[index], pixels[index + 1], pixels[index + 2], pixels[index + 3])
+            .toInteger();
+    }
+
+private:
+    unsigned int width = 0;
+    unsigned int rows = 0;
+    std::vector<sf::Uint8> pixels;
+};
 
 void drawAt(Placement place, char ch) {
     display().drawCh(bv::Vector(static_cast<float>(place.column), static_cast<float>(place.row)),
@@ -66,23 +101,34 @@ struct InkCount {
     int lost = 0;  // of those, the ones that differ once the neighbours are drawn
 };
 
-InkCount countInk(const sf::Image& alone, const sf::Image& surrounded, Placement place) {
-    const float w = bv::charWidth();
-    const float h = bv::charHeight();
-    const int left = static_cast<int>((static_cast<float>(place.column) - 1) * w);
-    const int right = static_cast<int>((static_cast<float>(place.column) + 2) * w);
-    const int top = static_cast<int>((static_cast<float>(place.row) - 1) * h);
-    const int bottom = static_cast<int>((static_cast<float>(place.row) + 2) * h);
-    const sf::Color background = alone.getPixel(0, 0);
+// The block of a character's placement in window pixels: its own cell and
+// one cell around it, wherever the picture lies in the window and at
+// whatever size.
+sf::IntRect blockOnScreen(Placement place) {
+    const bv::PixelRect area = bv::DesktopPlatform::getInstance().getPictureArea();
+    const float sx =
+        static_cast<float>(area.width) / static_cast<float>(display().getHorizontalPixels());
+    const float sy =
+        static_cast<float>(area.height) / static_cast<float>(display().getVerticalPixels());
+    const float w = bv::charWidth() * sx;
+    const float h = bv::charHeight() * sy;
+    const int left = area.left + static_cast<int>((static_cast<float>(place.column) - 1) * w);
+    const int right = area.left + static_cast<int>((static_cast<float>(place.column) + 2) * w);
+    const int top = area.top + static_cast<int>((static_cast<float>(place.row) - 1) * h);
+    const int bottom = area.top + static_cast<int>((static_cast<float>(place.row) + 2) * h);
+    return sf::IntRect(left, top, right - left, bottom - top);
+}
+
+InkCount countInk(const Capture& alone, const Capture& surrounded, Placement place) {
+    const sf::IntRect block = blockOnScreen(place);
+    const sf::Uint32 background = alone.at(0, 0);
     InkCount count;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const auto ux = static_cast<unsigned int>(x);
-            const auto uy = static_cast<unsigned int>(y);
-            const sf::Color ink = alone.getPixel(ux, uy);
+    for (int y = block.top; y < block.top + block.height; ++y) {
+        for (int x = block.left; x < block.left + block.width; ++x) {
+            const sf::Uint32 ink = alone.at(x, y);
             if (ink != background) {
                 ++count.shown;
-                if (surrounded.getPixel(ux, uy) != ink) {
+                if (surrounded.at(x, y) != ink) {
                     ++count.lost;
                 }
             }
@@ -91,13 +137,18 @@ InkCount countInk(const sf::Image& alone, const sf::Image& surrounded, Placement
     return count;
 }
 
-class GlyphCellTest : public GameFixture {};
-
-TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
+// Draws every printable character alone and then with its eight neighbours
+// blank, at each column offset, and expects every ink pixel of the first
+// picture to be in the second: no neighbour's background cuts any of it.
+void expectNoInkCut(const std::string& where) {
     const std::vector<unsigned char> characters = printableCharacters();
     ASSERT_LE(placementOf(characters.size() - 1, PHASES - 1).row + 1, display().getVertical());
     ASSERT_LE(placementOf(BLOCKS_PER_ROW - 1, PHASES - 1).column + 1, display().getHorizontal());
 
+    // Only the rows that hold characters are read back: large windows are
+    // slow to read on a software renderer.
+    const sf::IntRect lowest = blockOnScreen(placementOf(characters.size() - 1, 0));
+    const auto bottom = static_cast<unsigned int>(lowest.top + lowest.height);
     std::vector<int> lostByCharacter(characters.size(), 0);
     for (int phase = 0; phase < PHASES; ++phase) {
         display().clear();
@@ -105,7 +156,7 @@ TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
             drawAt(placementOf(i, phase), static_cast<char>(characters[i]));
         }
         ASSERT_EQ(display().flush(), 0);
-        const sf::Image alone = readBack();
+        const Capture alone(bottom);
 
         display().clear();
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -120,12 +171,12 @@ TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
             }
         }
         ASSERT_EQ(display().flush(), 0);
-        const sf::Image surrounded = readBack();
+        const Capture surrounded(bottom);
 
         for (std::size_t i = 0; i < characters.size(); ++i) {
             const InkCount count = countInk(alone, surrounded, placementOf(i, phase));
             // A character without ink would pass for the wrong reason.
-            EXPECT_GT(count.shown, 0) << "character " << static_cast<int>(characters[i])
+            EXPECT_GT(count.shown, 0) << where << ": character " << static_cast<int>(characters[i])
                                       << " shows no ink at column offset " << phase;
             lostByCharacter[i] += count.lost;
         }
@@ -137,10 +188,42 @@ TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
             ++charactersCut;
         }
         EXPECT_EQ(lostByCharacter[i], 0)
-            << "character " << static_cast<int>(characters[i]) << " lost " << lostByCharacter[i]
-            << " ink pixels over " << PHASES << " column offsets";
+            << where << ": character " << static_cast<int>(characters[i]) << " lost "
+            << lostByCharacter[i] << " ink pixels over " << PHASES << " column offsets";
     }
-    EXPECT_EQ(charactersCut, 0) << "of " << characters.size() << " printable characters";
+    EXPECT_EQ(charactersCut, 0) << where << ": of " << characters.size() << " printable characters";
+}
+
+class GlyphCellTest : public GameFixture {};
+
+TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
+    ASSERT_EQ(bv::DesktopPlatform::getInstance().getScreenGlyphSize(), 25u);
+    expectNoInkCut("the picture's own size");
+}
+
+// A window of another size draws text rasterised for it, at the sizes of a
+// fixed ladder. Each size is checked where its cells are smallest: in a
+// window whose cells are all exactly the narrowest the size is used for.
+TEST_F(GlyphCellTest, EveryScreenGlyphSizeKeepsInsideItsCells) {
+    sf::RenderWindow& window = *display().getWindow();
+    for (const bv::ScreenGlyphSize& size : bv::ScreenFrame::getGlyphSizes()) {
+        const std::string where = "glyph size " + std::to_string(size.size) + " in cells " +
+                                  std::to_string(size.narrowestCell) + " pixels across";
+        SCOPED_TRACE(where);
+        const auto width =
+            static_cast<unsigned int>(display().getHorizontal() * size.narrowestCell);
+        // The picture's shape, so the picture fills the window.
+        const auto height = static_cast<unsigned int>(
+            std::lround(static_cast<float>(width * display().getVerticalPixels()) /
+                        static_cast<float>(display().getHorizontalPixels())));
+        window.setSize(sf::Vector2u(width, height));
+        ASSERT_EQ(display().fitViewToWindow(), 0);
+        // The renderer takes up a new window size at the next frame.
+        display().swapBuffers();
+        ASSERT_EQ(window.getSize(), sf::Vector2u(width, height));
+        ASSERT_EQ(bv::DesktopPlatform::getInstance().getScreenGlyphSize(), size.size);
+        expectNoInkCut(where);
+    }
 }
 
 } // namespace

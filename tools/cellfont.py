@@ -154,23 +154,27 @@ def overshoots(font, allowance):
 
 def read_screen_sizes(path):
     """The desktop's glyph sizes for windows of other sizes than the
-    picture's, and the narrowest cell (whole pixels across) each is used for,
-    from the table between the glyph-sizes markers of its source."""
+    picture's, the narrowest cell (whole pixels across) each is used for and
+    whether it is bold, from the table between the glyph-sizes markers of its
+    source."""
     with open(path, encoding="utf-8") as source:
         text = source.read()
     table = re.search(r"glyph-sizes-begin(.*?)glyph-sizes-end", text, re.DOTALL)
     if table is None:
         raise ValueError(f"{path}: no glyph-sizes-begin ... glyph-sizes-end table")
-    sizes = [(int(size), int(cell)) for size, cell in re.findall(r"\{(\d+),\s*(\d+)\}", table[1])]
+    sizes = [
+        (int(size), int(cell), bold != "false")
+        for size, cell, bold in re.findall(r"\{(\d+),\s*(\d+),\s*(true|false)\}", table[1])
+    ]
     if not sizes:
         raise ValueError(f"{path}: the glyph-sizes table is empty")
     return sizes
 
 
-def screen_overshoots(font, size, cell_width, allowance):
+def screen_overshoots(font, size, cell_width, bold, allowance):
     """As overshoots, for the desktop's frame at a window's own resolution:
     glyphs of `size` pixels in cells of `cell_width` whole pixels across
-    (and the display's shape), each glyph's bitmap, a pixel larger for bold,
+    (and the display's shape), each glyph's bitmap (a pixel larger when bold)
     centred on its outline's box and one texel to one pixel, and the middle
     of the glyphs where the display puts it at CHARACTER_SIZE: the middle of
     the cell. Distances are from the cell's edges."""
@@ -182,7 +186,7 @@ def screen_overshoots(font, size, cell_width, allowance):
     # The pen from the middle of the cell: x to the right, y up.
     pen_x = -(BACKGROUND_LEFT + CELL_WIDTH / 2) * ratio
     pen_y = -(BASELINE - BACKGROUND_TOP - CELL_HEIGHT / 2) * ratio
-    spread = BOLD / 2 + allowance
+    spread = (BOLD / 2 if bold else 0) + allowance
 
     def reach(bounds):
         x_min, y_min, x_max, y_max = bounds
@@ -201,14 +205,14 @@ def check_screen_sizes(font, sizes, allowance):
     (size, character, reach) of glyphs that may leave their cell."""
     out = []
     closest = None
-    for size, cell_width in sizes:
-        reaches = screen_overshoots(font, size, cell_width, allowance)
+    for size, cell_width, bold in sizes:
+        reaches = screen_overshoots(font, size, cell_width, bold, allowance)
         out += [(size, code, reach) for code, reach in leaving(reaches)]
         code = max(reaches, key=reaches.get)
         if closest is None or reaches[code] > closest[2]:
             closest = (size, code, reaches[code])
     report = (
-        f"cellfont: window glyph sizes {sizes[0][0]} to {sizes[-1][0]} ({len(sizes)} sizes): "
+        f"cellfont: window glyph sizes {sizes[0][0]} to {sizes[-1][0]} ({len(sizes)} of them): "
         f"closest to its cell's edge: {closest[1]} at size {closest[0]}, "
         f"{-closest[2]:.2f} pixels inside"
     )

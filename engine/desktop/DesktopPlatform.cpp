@@ -51,7 +51,7 @@ DesktopPlatform& DesktopPlatform::getInstance() {
 
 DesktopPlatform::DesktopPlatform()
     : keyRepeat(true), fullscreen(false), focusLossPending(false),
-      presentation(Presentation::PICTURE), screenGlyphSize(0) {}
+      presentation(Presentation::PICTURE) {}
 
 PlatformType DesktopPlatform::getType() const {
     return PlatformType::DESKTOP;
@@ -148,7 +148,7 @@ void DesktopPlatform::closeWindow() {
     fullscreen = false;
     focusLossPending = false;
     presentation = Presentation::PICTURE;
-    screenGlyphSize = 0;
+    screenGlyphSize = ScreenGlyphSize();
 }
 
 void DesktopPlatform::setWindowTitle(const std::string& newTitle) {
@@ -177,7 +177,7 @@ PixelRect DesktopPlatform::getPictureArea() const {
     return pictureArea;
 }
 
-unsigned int DesktopPlatform::getScreenGlyphSize() const {
+ScreenGlyphSize DesktopPlatform::getScreenGlyphSize() const {
     return screenGlyphSize;
 }
 
@@ -210,12 +210,12 @@ int DesktopPlatform::fitPictureToWindow() {
 
     if (pictureArea.width == picture.width && pictureArea.height == picture.height) {
         presentation = Presentation::PICTURE;
-        screenGlyphSize = picture.glyphSize;
+        screenGlyphSize = ScreenGlyphSize{picture.glyphSize, 0, true};
         return 0;
     }
     screenGlyphSize = ScreenFrame::glyphSizeForCellWidth(static_cast<float>(pictureArea.width) /
                                                          static_cast<float>(picture.columns));
-    presentation = screenGlyphSize > 0 ? Presentation::SCREEN : Presentation::SCALED;
+    presentation = screenGlyphSize.size > 0 ? Presentation::SCREEN : Presentation::SCALED;
     return 0;
 }
 
@@ -322,7 +322,7 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
         // One texel to one pixel, so nearest sampling is exact and costs far
         // less than smoothing on a software renderer. The font re-enables
         // smoothing whenever its page grows, so it is set here.
-        const sf::Texture& glyphs = font.getTexture(screenGlyphSize);
+        const sf::Texture& glyphs = font.getTexture(screenGlyphSize.size);
         const std::vector<sf::Vertex>& vertices =
             screenFrame.build(batch, picture, pictureArea, screenGlyphSize, font);
         const_cast<sf::Texture&>(glyphs).setSmooth(false);

@@ -49,9 +49,9 @@ public:
     // The part of the window the picture fills, in window pixels.
     PixelRect getPictureArea() const;
     // The glyph size text is rasterised at for the window's present size: the
-    // picture's own (25) at the picture's size, 0 when the picture itself is
-    // scaled down because no glyph size fits the cells.
-    unsigned int getScreenGlyphSize() const;
+    // picture's own (25, bold) at the picture's size, size 0 when the picture
+    // itself is scaled down because no glyph size fits the cells.
+    ScreenGlyphSize getScreenGlyphSize() const;
     // An SFML event in the engine's terms, pointer positions mapped into
     // picture pixels whatever the window's size; events the engine has no
     // use for come out as OTHER.
@@ -95,7 +95,7 @@ private:
     sf::View screenView;
     PixelRect pictureArea;
     Presentation presentation;
-    unsigned int screenGlyphSize;
+    ScreenGlyphSize screenGlyphSize;
     ScreenFrame screenFrame;
 };
 

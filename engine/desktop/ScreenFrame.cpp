@@ -9,16 +9,20 @@ namespace {
 
 // Each glyph size with the narrowest cell, in whole pixels across, that
 // keeps every printable glyph of the cell font inside it (in a cell of the
-// display's shape, two and a half times as high as wide). tools/cellfont.py
-// reads this table between the two marker lines and checks the font at every
-// size of it when it makes the font; tests/presentation/GlyphCellTest checks
-// the real pixels. The sizes give the picture's own glyph size (25) from
-// cells of 13 pixels on, twice it (50) in a window twice the picture's size,
-// and three times it (75) in one three times its size.
+// display's shape, two and a half times as high as wide), and whether it is
+// bold. The library widens bold glyphs by a whole pixel at every size, which
+// fills in the small letters of the smallest sizes: those are drawn regular,
+// which also fits a larger size in a narrow cell. tools/cellfont.py reads this
+// table between the two marker lines and checks the font at every size of it
+// when it makes the font; tests/presentation/GlyphCellTest checks the real
+// pixels. The sizes give the picture's own glyph size (25) from cells of 13
+// pixels on, twice it (50) in a window twice the picture's size, and three
+// times it (75) in one three times its size.
 // glyph-sizes-begin
 const std::vector<ScreenGlyphSize> GLYPH_SIZES = {
-    {12, 7},  {16, 9},  {18, 10}, {22, 12}, {25, 13}, {28, 14}, {32, 17},
-    {36, 18}, {40, 20}, {45, 23}, {50, 25}, {56, 28}, {63, 32}, {75, 38},
+    {12, 6, false}, {16, 8, false}, {16, 9, true},  {18, 10, true}, {22, 12, true},
+    {25, 13, true}, {28, 14, true}, {32, 17, true}, {36, 18, true}, {40, 20, true},
+    {45, 23, true}, {50, 25, true}, {56, 28, true}, {63, 32, true}, {75, 38, true},
 };
 // glyph-sizes-end
 
@@ -29,20 +33,20 @@ sf::Color unpack(unsigned int packed) {
 
 } // namespace
 
-ScreenFrame::ScreenFrame() : glyphCache{}, glyphCacheSize(0) {}
+ScreenFrame::ScreenFrame() : glyphCache{} {}
 
 const std::vector<ScreenGlyphSize>& ScreenFrame::getGlyphSizes() {
     return GLYPH_SIZES;
 }
 
-unsigned int ScreenFrame::glyphSizeForCellWidth(float cellWidth) {
+ScreenGlyphSize ScreenFrame::glyphSizeForCellWidth(float cellWidth) {
     // Cell edges lie on whole pixels, so the narrowest cell is the width
     // rounded down (a hair is allowed for the width's rounding in floats).
     const float narrowest = std::floor(cellWidth + 0.001f);
-    unsigned int chosen = 0;
+    ScreenGlyphSize chosen;
     for (const ScreenGlyphSize& size : GLYPH_SIZES) {
         if (narrowest >= static_cast<float>(size.narrowestCell)) {
-            chosen = size.size;
+            chosen = size;
         }
     }
     return chosen;
@@ -52,13 +56,14 @@ void ScreenFrame::forgetGlyphs() {
     glyphCached.reset();
 }
 
-const sf::Glyph& ScreenFrame::glyphFor(unsigned char ch, unsigned int size, sf::Font& font) {
-    if (glyphCacheSize != size) {
+const sf::Glyph& ScreenFrame::glyphFor(unsigned char ch, const ScreenGlyphSize& size,
+                                       sf::Font& font) {
+    if (glyphCacheSize.size != size.size || glyphCacheSize.bold != size.bold) {
         glyphCached.reset();
         glyphCacheSize = size;
     }
     if (!glyphCached.test(ch)) {
-        glyphCache[ch] = &font.getGlyph(ch, size, true, 0);
+        glyphCache[ch] = &font.getGlyph(ch, size.size, size.bold, 0);
         glyphCached.set(ch);
     }
     return *glyphCache[ch];
@@ -75,10 +80,9 @@ void ScreenFrame::appendQuad(float left, float top, float right, float bottom, u
     vertices.emplace_back(sf::Vector2f(right, bottom), c, sf::Vector2f(texRight, texBottom));
 }
 
-const std::vector<sf::Vertex>& ScreenFrame::build(const FrameBatch& batch,
-                                                  const PictureGeometry& picture,
-                                                  const PixelRect& area, unsigned int glyphSize,
-                                                  sf::Font& font) {
+const std::vector<sf::Vertex>&
+ScreenFrame::build(const FrameBatch& batch, const PictureGeometry& picture, const PixelRect& area,
+                   const ScreenGlyphSize& glyphSize, sf::Font& font) {
     vertices.clear();
     if (picture.columns <= 0 || picture.rows <= 0 || picture.glyphSize == 0) {
         return vertices;
@@ -101,7 +105,8 @@ const std::vector<sf::Vertex>& ScreenFrame::build(const FrameBatch& batch,
     // middle of its glyphs is the middle of the quad. A glyph of another size
     // keeps that middle: its pen lies that offset, scaled to its size, from
     // the quad's middle on the screen.
-    const float glyphScale = static_cast<float>(glyphSize) / static_cast<float>(picture.glyphSize);
+    const float glyphScale =
+        static_cast<float>(glyphSize.size) / static_cast<float>(picture.glyphSize);
     const float penToMiddleX = (w / 2 - w / 10) * glyphScale;
     const float penToMiddleY = (h / 2 - h / 5 - static_cast<float>(picture.glyphSize)) * glyphScale;
 

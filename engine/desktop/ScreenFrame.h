@@ -23,11 +23,13 @@ struct PictureGeometry {
 };
 
 // A glyph size the desktop rasterises text at for a window that shows the
-// picture at another size than its own, and the narrowest cell it is used
-// for, in whole pixels across.
+// picture at another size than its own, the narrowest cell it is used for,
+// in whole pixels across, and whether its glyphs are bold as the picture's
+// are (size 0: none).
 struct ScreenGlyphSize {
-    unsigned int size;
-    int narrowestCell;
+    unsigned int size = 0;
+    int narrowestCell = 0;
+    bool bold = true;
 };
 
 // A frame built at the window's real resolution from the display's cells:
@@ -38,11 +40,9 @@ struct ScreenGlyphSize {
 // The glyph sizes are a fixed ladder: the graphics library keeps a texture
 // for every size it has rasterised for as long as the font lives, so sizes
 // that followed the scale exactly would pile up as a window is resized.
-// Each size is used from the cell width at which the cell font's glyphs,
-// bold included, still keep inside their cells (tests/presentation/
-// GlyphCellTest and tools/cellfont.py check every size of the ladder). The
-// library widens bold glyphs by a whole pixel at every size, so small sizes
-// need relatively wider cells.
+// Each size is used from the cell width at which the cell font's glyphs
+// still keep inside their cells (tests/presentation/GlyphCellTest and
+// tools/cellfont.py check every size of the ladder).
 class ScreenFrame {
 public:
     ScreenFrame();
@@ -50,16 +50,16 @@ public:
     // The ladder, smallest size first.
     static const std::vector<ScreenGlyphSize>& getGlyphSizes();
     // The glyph size for cells `cellWidth` window pixels across: the largest
-    // of the ladder whose narrowest cell the narrowest of them reaches; 0
-    // for cells narrower than the smallest size's, which no size fits.
-    static unsigned int glyphSizeForCellWidth(float cellWidth);
+    // of the ladder whose narrowest cell the narrowest of them reaches; size
+    // 0 for cells narrower than the smallest size's, which no size fits.
+    static ScreenGlyphSize glyphSizeForCellWidth(float cellWidth);
 
     // Builds the quads of `batch`'s cells for a picture of `picture`'s
     // geometry shown in an area of area.width x area.height window pixels,
     // with its top-left corner at (0, 0), with glyphs of `glyphSize` from
     // `font`. Returns the vertices, valid until the next build.
     const std::vector<sf::Vertex>& build(const FrameBatch& batch, const PictureGeometry& picture,
-                                         const PixelRect& area, unsigned int glyphSize,
+                                         const PixelRect& area, const ScreenGlyphSize& glyphSize,
                                          sf::Font& font);
 
     // Forgets the glyphs looked up so far; called whenever the font is
@@ -67,7 +67,7 @@ public:
     void forgetGlyphs();
 
 private:
-    const sf::Glyph& glyphFor(unsigned char ch, unsigned int size, sf::Font& font);
+    const sf::Glyph& glyphFor(unsigned char ch, const ScreenGlyphSize& size, sf::Font& font);
     void appendQuad(float left, float top, float right, float bottom, unsigned int color,
                     float texLeft, float texTop, float texRight, float texBottom);
 
@@ -77,7 +77,7 @@ private:
     // glyph, so the pointers hold until the font is loaded anew.
     std::array<const sf::Glyph*, 256> glyphCache;
     std::bitset<256> glyphCached;
-    unsigned int glyphCacheSize;
+    ScreenGlyphSize glyphCacheSize;
 };
 
 } // namespace bv

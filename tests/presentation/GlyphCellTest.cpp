@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
-#include <SFML/OpenGL.hpp>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/ScreenFrame.h"
 #include "tests/common/GameFixture.h"
+#include "tests/presentation/FrameCapture.h"
 
 // Every printable character must keep its ink inside its own cell: a
 // neighbouring cell's background, drawn later in the same frame, must not cut
@@ -55,42 +55,6 @@ Placement placementOf(std::size_t index, int phase) {
                      BLOCK * (block / BLOCKS_PER_ROW) + 1};
 }
 
-// The window's back buffer from its top down to row `bottom` (exclusive),
-// where the characters are: the frame just drawn, before it is shown.
-class Capture {
-public:
-    explicit Capture(unsigned int bottom) {
-        sf::RenderWindow& window = *display().getWindow();
-        width = window.getSize().x;
-        rows = std::min(bottom, window.getSize().y);
-        EXPECT_TRUE(window.setActive(true));
-        pixels.resize(static_cast<std::size_t>(width) * rows * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        // The buffer's rows count from the bottom.
-        glReadPixels(0, static_cast<GLint>(window.getSize().y - rows), static_cast<GLsizei>(width),
-                     static_cast<GLsizei>(rows), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-
-    // 0 for a pixel outside what was read.
-    sf::Uint32 at(int x, int y) const {
-        if (x < 0 || y < 0 || static_cast<unsigned int>(x) >= width ||
-            static_cast<unsigned int>(y) >= rows) {
-            return 0;
-        }
-        const std::size_t index =
-            (static_cast<std::size_t>(rows - 1 - static_cast<unsigned int>(y)) * width +
-             static_cast<std::size_t>(x)) *
-            4;
-        return sf::Color(pixels[index], pixels[index + 1], pixels[index + 2], pixels[index + 3])
-            .toInteger();
-    }
-
-private:
-    unsigned int width = 0;
-    unsigned int rows = 0;
-    std::vector<sf::Uint8> pixels;
-};
-
 void drawAt(Placement place, char ch) {
     display().drawCh(bv::Vector(static_cast<float>(place.column), static_cast<float>(place.row)),
                      ch, bv::WHITE);
@@ -119,7 +83,8 @@ sf::IntRect blockOnScreen(Placement place) {
     return sf::IntRect(left, top, right - left, bottom - top);
 }
 
-InkCount countInk(const Capture& alone, const Capture& surrounded, Placement place) {
+InkCount countInk(const presentation::FrameCapture& alone,
+                  const presentation::FrameCapture& surrounded, Placement place) {
     const sf::IntRect block = blockOnScreen(place);
     const sf::Uint32 background = alone.at(0, 0);
     InkCount count;
@@ -156,7 +121,7 @@ void expectNoInkCut(const std::string& where) {
             drawAt(placementOf(i, phase), static_cast<char>(characters[i]));
         }
         ASSERT_EQ(display().flush(), 0);
-        const Capture alone(bottom);
+        const presentation::FrameCapture alone(*display().getWindow(), bottom);
 
         display().clear();
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -171,7 +136,7 @@ void expectNoInkCut(const std::string& where) {
             }
         }
         ASSERT_EQ(display().flush(), 0);
-        const Capture surrounded(bottom);
+        const presentation::FrameCapture surrounded(*display().getWindow(), bottom);
 
         for (std::size_t i = 0; i < characters.size(); ++i) {
             const InkCount count = countInk(alone, surrounded, placementOf(i, phase));
@@ -197,7 +162,7 @@ void expectNoInkCut(const std::string& where) {
 class GlyphCellTest : public GameFixture {};
 
 TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
-    ASSERT_EQ(bv::DesktopPlatform::getInstance().getScreenGlyphSize(), 25u);
+    ASSERT_EQ(bv::DesktopPlatform::getInstance().getScreenGlyphSize().size, 25u);
     expectNoInkCut("the picture's own size");
 }
 
@@ -207,7 +172,8 @@ TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
 TEST_F(GlyphCellTest, EveryScreenGlyphSizeKeepsInsideItsCells) {
     sf::RenderWindow& window = *display().getWindow();
     for (const bv::ScreenGlyphSize& size : bv::ScreenFrame::getGlyphSizes()) {
-        const std::string where = "glyph size " + std::to_string(size.size) + " in cells " +
+        const std::string where = "glyph size " + std::to_string(size.size) +
+                                  (size.bold ? " bold" : " regular") + " in cells " +
                                   std::to_string(size.narrowestCell) + " pixels across";
         SCOPED_TRACE(where);
         const auto width =
@@ -221,7 +187,9 @@ TEST_F(GlyphCellTest, EveryScreenGlyphSizeKeepsInsideItsCells) {
         // The renderer takes up a new window size at the next frame.
         display().swapBuffers();
         ASSERT_EQ(window.getSize(), sf::Vector2u(width, height));
-        ASSERT_EQ(bv::DesktopPlatform::getInstance().getScreenGlyphSize(), size.size);
+        const bv::ScreenGlyphSize used = bv::DesktopPlatform::getInstance().getScreenGlyphSize();
+        ASSERT_EQ(used.size, size.size);
+        ASSERT_EQ(used.bold, size.bold);
         expectNoInkCut(where);
     }
 }

@@ -29,9 +29,12 @@ PixelRect fitWindowToDesktop(int desktopWidth, int desktopHeight, int pictureWid
         window.width = unitWidth * steps;
         window.height = unitHeight * steps;
     }
-    window.left = std::max(0, (desktopWidth - window.width) / 2);
-    window.top = std::max(0, (desktopHeight - window.height) / 2);
-    return window;
+    return centreOnDesktop(desktopWidth, desktopHeight, window.width, window.height);
+}
+
+PixelRect centreOnDesktop(int desktopWidth, int desktopHeight, int width, int height) {
+    return PixelRect{std::max(0, (desktopWidth - width) / 2),
+                     std::max(0, (desktopHeight - height) / 2), width, height};
 }
 
 PixelRect letterboxViewport(int windowWidth, int windowHeight, int pictureWidth,

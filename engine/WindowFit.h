@@ -32,6 +32,11 @@ struct PixelRect {
 PixelRect fitWindowToDesktop(int desktopWidth, int desktopHeight, int pictureWidth,
                              int pictureHeight);
 
+// A window of width x height centred on a desktop of desktopWidth x
+// desktopHeight, at no negative position (its top-left corner on the
+// desktop's when it is larger than the desktop).
+PixelRect centreOnDesktop(int desktopWidth, int desktopHeight, int width, int height);
+
 // The part of a windowWidth x windowHeight window that a picture of
 // pictureWidth x pictureHeight fills when it is scaled evenly to fit: the
 // window's full width or height, the other side rounded to the nearest pixel,

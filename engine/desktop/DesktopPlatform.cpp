@@ -1,6 +1,5 @@
 #include "engine/desktop/DesktopPlatform.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -109,15 +108,13 @@ void DesktopPlatform::createWindow(bool fullScreen, sf::Vector2u windowSize) {
     } else {
         // A large screen gets a whole multiple of the picture, a small one a
         // smaller window of the same shape (WindowFit).
-        PixelRect placement =
-            fitWindowToDesktop(static_cast<int>(desktop.width), static_cast<int>(desktop.height),
-                               picture.width, picture.height);
-        if (windowSize.x > 0 && windowSize.y > 0) {
-            placement.width = static_cast<int>(windowSize.x);
-            placement.height = static_cast<int>(windowSize.y);
-            placement.left = std::max(0, (static_cast<int>(desktop.width) - placement.width) / 2);
-            placement.top = std::max(0, (static_cast<int>(desktop.height) - placement.height) / 2);
-        }
+        const int desktopWidth = static_cast<int>(desktop.width);
+        const int desktopHeight = static_cast<int>(desktop.height);
+        const PixelRect placement =
+            windowSize.x > 0 && windowSize.y > 0
+                ? centreOnDesktop(desktopWidth, desktopHeight, static_cast<int>(windowSize.x),
+                                  static_cast<int>(windowSize.y))
+                : fitWindowToDesktop(desktopWidth, desktopHeight, picture.width, picture.height);
         window->create(sf::VideoMode(static_cast<unsigned int>(placement.width),
                                      static_cast<unsigned int>(placement.height), 32),
                        sf::String(title), sf::Style::Default, sf::ContextSettings());

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/DisplayManager.h"
 #include "engine/FileLocations.h"
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 
 const char* const USAGE =
-    R"(Usage: brevane [--help | --version | --test]
+    R"(Usage: brevane [--fullscreen] [--help | --version | --test]
 
 An arcade game in a window of character cells: you are an owl on a forest
 made anew for every level. Collect the seeds (@), keep clear of the trees (#)
@@ -24,6 +25,8 @@ The best ten runs are kept in a high-score table.
 
 Options:
   (none)      play
+  --fullscreen
+              play full screen (F11 switches to a window and back)
   --test      run the built-in self-test instead of the game; the exit
               status is the number of failed checks
   --help      show this help and exit
@@ -33,6 +36,7 @@ Keys:
   w or space  hop forward one tile (hold to keep hopping)
   a / d       turn left / right
   esc         quit
+  F11         full screen or back to a window
   title screen: w/s or the arrow keys and enter, or p (play), c (controls),
   h (high scores), q (quit); after a run that ranks: type three initials
   and press enter
@@ -90,7 +94,12 @@ int main(int argc, char* argv[]) {
     // opens no window and leaves the log and the high scores alone. The first
     // of --help and --version is the one answered.
     const char* request = nullptr;
+    bool fullscreen = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fullscreen") == 0) {
+            fullscreen = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
             std::fprintf(stderr, "brevane: unknown argument '%s'\nTry 'brevane --help'.\n",
                          argv[i]);
@@ -111,6 +120,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // F11 is the game's full-screen switch; no key of the game means it.
+    bv::DisplayManager& display = bv::DisplayManager::getInstance();
+    display.setFullscreenToggleKey(true);
+    display.setFullscreen(fullscreen);
     bv::GameManager& game = bv::GameManager::getInstance();
     if (game.startUp(false) != 0) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");

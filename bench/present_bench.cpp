@@ -24,7 +24,10 @@
 //   cd build/run && ../../scripts/with-display.sh ../bin/present_bench
 // Options: --rounds N (default 7), --frames N per block (default 20),
 //          --phases-only, --screenshot PREFIX (writes PREFIX-map.png and
-//          PREFIX-grid.png from the back buffer of one frame of each scene).
+//          PREFIX-grid.png from the back buffer of one frame of each scene),
+//          --window WxH (resizes the window first, for example to 2944x1920,
+//          the window a 3840 x 2160 screen gets: the frame is then built at
+//          that resolution).
 #include <SFML/Graphics.hpp>
 #include <SFML/OpenGL.hpp>
 
@@ -513,6 +516,8 @@ int main(int argc, char** argv) {
     int frames = 20;
     bool phasesOnly = false;
     std::string screenshotPrefix;
+    unsigned int windowWidth = 0;
+    unsigned int windowHeight = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) {
@@ -528,9 +533,12 @@ int main(int argc, char** argv) {
             phasesOnly = true;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshotPrefix = argv[++i];
+        } else if (arg == "--window" && i + 1 < argc &&
+                   std::sscanf(argv[i + 1], "%ux%u", &windowWidth, &windowHeight) == 2) {
+            ++i;
         } else {
             std::fprintf(stderr, "usage: present_bench [--rounds N] [--frames N] [--phases-only] "
-                                 "[--screenshot PREFIX]\n");
+                                 "[--screenshot PREFIX] [--window WxH]\n");
             return 2;
         }
     }
@@ -544,8 +552,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     fullmap::build();
-    const sf::ContextSettings settings =
-        bv::DisplayManager::getInstance().getWindow()->getSettings();
+    sf::RenderWindow& window = *bv::DisplayManager::getInstance().getWindow();
+    if (windowWidth > 0 && windowHeight > 0) {
+        window.setSize(sf::Vector2u(windowWidth, windowHeight));
+        bv::DisplayManager::getInstance().fitViewToWindow();
+        pumpOurEvents();
+    }
+    const sf::ContextSettings settings = window.getSettings();
     GLint redBits = 0;
     GLint alphaBits = 0;
     GLint depthBits = 0;
@@ -554,11 +567,11 @@ int main(int argc, char** argv) {
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    std::printf("renderer: %s, OpenGL %u.%u; window: %d red, %d alpha, %d depth, %d stencil "
-                "bits, antialiasing %u\n",
+    std::printf("renderer: %s, OpenGL %u.%u; window: %u x %u, %d red, %d alpha, %d depth, %d "
+                "stencil bits, antialiasing %u\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), settings.majorVersion,
-                settings.minorVersion, redBits, alphaBits, depthBits, stencilBits,
-                settings.antialiasingLevel);
+                settings.minorVersion, window.getSize().x, window.getSize().y, redBits, alphaBits,
+                depthBits, stencilBits, settings.antialiasingLevel);
     if (!screenshotPrefix.empty()) {
         screenshot(screenshotPrefix);
     }

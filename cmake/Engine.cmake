@@ -23,9 +23,11 @@ target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-syste
 
 # The cell font is made from the system's DejaVu Sans Mono by tools/cellfont.py,
 # which condenses and raises the glyphs to fit the display's cell and checks
-# that they do; its licence text goes beside it. The tool needs Debian's font
-# tools, which are installed for the system's own Python (not one that may
-# come first on PATH). It lands in the run folder, where the game reads it.
+# that they do, at the picture's glyph size and at every glyph size the
+# desktop draws windows of other sizes with; its licence text goes beside it.
+# The tool needs Debian's font tools, which are installed for the system's own
+# Python (not one that may come first on PATH). It lands in the run folder,
+# where the game reads it.
 find_file(BREVANE_SYSTEM_FONT DejaVuSansMono.ttf
           PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
 find_file(BREVANE_SYSTEM_FONT_COPYRIGHT copyright
@@ -43,8 +45,10 @@ add_custom_command(OUTPUT ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE}
                    COMMAND ${BREVANE_FONT_PYTHON} -I ${PROJECT_SOURCE_DIR}/tools/cellfont.py
                            ${BREVANE_SYSTEM_FONT} ${BREVANE_SYSTEM_FONT_COPYRIGHT}
                            ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE}
+                           --screen-sizes ${PROJECT_SOURCE_DIR}/engine/desktop/ScreenFrame.cpp
                    DEPENDS ${PROJECT_SOURCE_DIR}/tools/cellfont.py ${BREVANE_SYSTEM_FONT}
                            ${BREVANE_SYSTEM_FONT_COPYRIGHT}
+                           ${PROJECT_SOURCE_DIR}/engine/desktop/ScreenFrame.cpp
                    COMMENT "Making the cell font bv-font.ttf"
                    VERBATIM)
 add_custom_target(brevane_cell_font ALL DEPENDS ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE})

@@ -40,6 +40,12 @@ foreach(dir ${TEST_DIRS})
     add_custom_target(${target}_font DEPENDS ${scratch}/bv-font.ttf)
     add_dependencies(${target}_font run_folder)
     add_dependencies(${target} ${target}_font)
+    if(suite STREQUAL "presentation")
+        # The window tests read the frame back and talk to the X server.
+        find_package(OpenGL REQUIRED)
+        find_package(X11 REQUIRED)
+        target_link_libraries(${target} PRIVATE OpenGL::GL X11::X11 X11::Xfixes)
+    endif()
     gtest_discover_tests(${target} WORKING_DIRECTORY ${scratch} DISCOVERY_MODE PRE_TEST
                          DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endforeach()

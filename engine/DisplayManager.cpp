@@ -40,6 +40,12 @@ unsigned int tableColor(Color color) {
     return UNDEFINED_PACKED_COLOR;
 }
 
+// The glyph size of a cell of w x h pixels: twice its shorter side, so the
+// glyph's ascent reaches from the baseline to about the cell's top.
+unsigned int glyphSizeOfCell(float w, float h) {
+    return static_cast<unsigned int>(2 * std::min(w, h));
+}
+
 void appendQuad(std::vector<Vertex>& vertices, float left, float top, float right, float bottom,
                 unsigned int color, float texLeft, float texTop, float texRight, float texBottom) {
     Vertex corner;
@@ -69,7 +75,7 @@ DisplayManager::DisplayManager()
       windowBackgroundColor(OPAQUE_BLACK), customColor(0), customSfColor(OPAQUE_BLACK),
       customWindowBackgroundColor(0), customWindowBackgroundSfColor(OPAQUE_BLACK),
       backgroundColor(BLACK), applyCamera(true), configuredTitle(WINDOW_TITLE_DEFAULT),
-      characterSize(0), glyphCacheSize(0) {
+      fullscreen(false), fullscreenToggleKey(false), characterSize(0), glyphCacheSize(0) {
     setType("DisplayManager");
 }
 
@@ -122,6 +128,10 @@ int DisplayManager::startUp() {
     settings.pictureHeight = verticalPixels;
     settings.columns = horizontal;
     settings.rows = vertical;
+    settings.glyphSize =
+        glyphSizeOfCell(static_cast<float>(horizontalPixels) / static_cast<float>(horizontal),
+                        static_cast<float>(verticalPixels) / static_cast<float>(vertical));
+    settings.fullscreen = fullscreen;
     settings.fontPath = FileLocations::getInstance().findDataFile(fontFile);
     if (chosen->openWindow(settings, startUpError) != 0) {
         forgetSizes();
@@ -214,7 +224,7 @@ int DisplayManager::drawCh(Vector pos, char ch, Color color) const {
     const float top = py - h / 5;
     appendQuad(vertices, left, top, left + w, top + h, windowBackgroundColor, 1, 1, 1, 1);
 
-    characterSize = static_cast<unsigned int>(2 * std::min(w, h));
+    characterSize = glyphSizeOfCell(w, h);
     const unsigned int foreground = foregroundColor(color);
     const bool blank = ch == ' ' || ch == '\t' || ch == '\n';
     cells.push_back(CellDrawing{x, y, blank ? ' ' : ch, foreground, windowBackgroundColor});
@@ -422,6 +432,30 @@ int DisplayManager::setWindowTitle(std::string title) {
 
 std::string DisplayManager::getWindowTitle() const {
     return configuredTitle;
+}
+
+int DisplayManager::setFullscreen(bool fullScreen) {
+    if (isStarted() && platform != nullptr && platform->setFullscreen(fullScreen) != 0) {
+        return -1;
+    }
+    fullscreen = fullScreen;
+    return 0;
+}
+
+bool DisplayManager::isFullscreen() const {
+    return fullscreen;
+}
+
+int DisplayManager::toggleFullscreen() {
+    return setFullscreen(!fullscreen);
+}
+
+void DisplayManager::setFullscreenToggleKey(bool enabled) {
+    fullscreenToggleKey = enabled;
+}
+
+bool DisplayManager::getFullscreenToggleKey() const {
+    return fullscreenToggleKey;
 }
 
 unsigned int DisplayManager::getColorValue(Color color) const {

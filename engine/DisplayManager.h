@@ -34,9 +34,11 @@ inline constexpr int WINDOW_VERTICAL_CHARS_DEFAULT = 30;
 //
 // A cell is 12.8 x 32 picture pixels (1472 / 115 by 960 / 30), two and a
 // half times as high as it is wide: a square on screen is about two cells
-// across and one down. The window's real size may differ (a small screen,
-// a resized window); the picture is scaled into it and the game never sees
-// the difference.
+// across and one down. The window's real size may differ (a large or small
+// screen, a resized window, full screen); the platform shows the picture at
+// that size, text rasterised for it, and the game never sees the difference:
+// cell and pixel sizes, positions, the queued vertices and pointer positions
+// all stay in the picture's own pixels.
 class DisplayManager : public Manager {
 public:
     static DisplayManager& getInstance();
@@ -86,6 +88,24 @@ public:
     int setWindowTitle(std::string title);
     std::string getWindowTitle() const;
 
+    // Full screen (true) or a window (false), at once when the window is
+    // open and at every later start-up. The picture keeps its shape full
+    // screen too, with bars on the long side, and the game still draws in
+    // its own pixels. A setting: it holds until changed, across restarts; a
+    // window until set. 0, or -1 (and no change) when the platform cannot
+    // show it.
+    int setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    // Full screen when in a window, a window when full screen; as
+    // setFullscreen.
+    int toggleFullscreen();
+    // Whether F11 switches between full screen and a window (see
+    // toggleFullscreen). When on, F11 presses and releases are the engine's
+    // and never reach game objects; when off, F11 is a key like any other. A
+    // setting that survives restarts; off until set.
+    void setFullscreenToggleKey(bool enabled);
+    bool getFullscreenToggleKey() const;
+
     // The packed 0xRRGGBBAA colour a bv::Color draws in as a foreground now
     // (CUSTOM_COLOR gives the custom colour; values outside the table the
     // brown every unknown colour draws in).
@@ -124,6 +144,9 @@ private:
     bool applyCamera;
     // The title set for the next start-up; survives shut-downs.
     std::string configuredTitle;
+    // Settings that survive shut-downs too.
+    bool fullscreen;
+    bool fullscreenToggleKey;
     // Drawing is const in the interface but queues quads and cells: the
     // queues are scratch state, emptied (not freed) at every flush.
     mutable std::vector<Vertex> vertices;

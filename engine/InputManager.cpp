@@ -22,6 +22,12 @@ bool isTrackedKey(Keyboard::Key key) {
     return key >= Keyboard::UNDEFINED_KEY && key <= Keyboard::NUMPAD9;
 }
 
+// F11, when the display has it switch full screen: the engine's key then,
+// never the game's.
+bool isFullscreenToggle(Keyboard::Key key) {
+    return key == Keyboard::F11 && DisplayManager::getInstance().getFullscreenToggleKey();
+}
+
 std::size_t buttonSlot(Mouse::Button button) {
     switch (button) {
     case Mouse::LEFT:
@@ -237,12 +243,19 @@ bool InputManager::handlePlatformEvent(const PlatformEvent& event) {
     case PlatformEvent::FOCUS_LOST:
         return releaseEverythingHeld();
     case PlatformEvent::KEY_PRESSED:
+        if (isFullscreenToggle(event.key)) {
+            DisplayManager::getInstance().toggleFullscreen();
+            return true;
+        }
         if (isTrackedKey(event.key)) {
             keysDown.set(keySlot(event.key));
             keysReleasedForFocus.reset(keySlot(event.key));
         }
         return sendKey(event.key, KEY_PRESSED);
     case PlatformEvent::KEY_RELEASED:
+        if (isFullscreenToggle(event.key)) {
+            return true;
+        }
         if (isTrackedKey(event.key)) {
             if (keysReleasedForFocus.test(keySlot(event.key))) {
                 // Its release went out when the focus was lost.

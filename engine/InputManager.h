@@ -34,6 +34,10 @@ sf::Keyboard::Key BrevaneKeycodeToSFKeycode(Keyboard::Key key);
 // Turns the platform's pending input into keyboard and mouse events each
 // frame.
 //
+// F11 switches between full screen and a window when the display's
+// fullscreen toggle key is on (DisplayManager::setFullscreenToggleKey); its
+// presses and releases then reach no object.
+//
 // It keeps track of the keys and mouse buttons held down: when the window
 // loses focus each of them gets its release event (the platform would never
 // send it, so a key let go in another window would stay down for good), and

@@ -100,8 +100,12 @@ struct WindowSettings {
     // The grid of character cells it holds (115 x 30).
     int columns = 0;
     int rows = 0;
+    // The glyph size its cells are drawn at (25).
+    unsigned int glyphSize = 0;
     // The cell font, already looked up (FileLocations).
     std::string fontPath;
+    // Open full screen (the screen's own size) instead of as a window.
+    bool fullscreen = false;
 };
 
 class PlatformSound;
@@ -136,6 +140,18 @@ public:
     // Scales the picture evenly into the window's present size (letterboxed,
     // never stretched); 0, or -1 when no window is open.
     virtual int fitPictureToWindow() = 0;
+    // Shows the picture full screen (letterboxed like a window, never
+    // stretched) or back in a window. A platform that makes its window anew
+    // for it keeps everything set on the old one (title, key repeat, the
+    // hidden pointer, vertical sync), fits the picture to the new size and
+    // reports a focus loss first, since keys held in the old window will not
+    // be released in the new one. 0 once the window is in that state (a
+    // platform with no full screen to switch may do nothing and answer 0),
+    // -1 when this platform cannot show it.
+    virtual int setFullscreen(bool fullscreen) {
+        (void)fullscreen;
+        return -1;
+    }
 
     // --- Drawing a frame --------------------------------------------------
 

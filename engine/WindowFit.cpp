@@ -13,7 +13,13 @@ PixelRect fitWindowToDesktop(int desktopWidth, int desktopHeight, int pictureWid
     }
     const int roomWidth = desktopWidth - DESKTOP_MARGIN_HORIZONTAL;
     const int roomHeight = desktopHeight - DESKTOP_MARGIN_VERTICAL;
-    if (pictureWidth > roomWidth || pictureHeight > roomHeight) {
+    const int multiple = std::min(roomWidth / pictureWidth, roomHeight / pictureHeight);
+    if (multiple >= 1) {
+        // A whole multiple keeps the picture's exact shape and shows the text
+        // at a whole multiple of the size the cell font was made for.
+        window.width = pictureWidth * multiple;
+        window.height = pictureHeight * multiple;
+    } else {
         // Whole multiples of the reduced shape keep the window exactly the
         // picture's shape, so the picture fills it with no bars at all.
         const int common = std::gcd(pictureWidth, pictureHeight);
@@ -23,9 +29,12 @@ PixelRect fitWindowToDesktop(int desktopWidth, int desktopHeight, int pictureWid
         window.width = unitWidth * steps;
         window.height = unitHeight * steps;
     }
-    window.left = std::max(0, (desktopWidth - window.width) / 2);
-    window.top = std::max(0, (desktopHeight - window.height) / 2);
-    return window;
+    return centreOnDesktop(desktopWidth, desktopHeight, window.width, window.height);
+}
+
+PixelRect centreOnDesktop(int desktopWidth, int desktopHeight, int width, int height) {
+    return PixelRect{std::max(0, (desktopWidth - width) / 2),
+                     std::max(0, (desktopHeight - height) / 2), width, height};
 }
 
 PixelRect letterboxViewport(int windowWidth, int windowHeight, int pictureWidth,

@@ -21,14 +21,21 @@ struct PixelRect {
 };
 
 // The window for a picture of pictureWidth x pictureHeight pixels on a
-// desktop of desktopWidth x desktopHeight: the picture's own size when that
-// fits with the margins above to spare, otherwise the largest whole multiple
-// of the picture's reduced shape (23:15 for 1472 x 960) that does, and never
-// smaller than that shape itself. The window is centred on the desktop, at
+// desktop of desktopWidth x desktopHeight: the largest whole multiple of the
+// picture (once, twice, three times ...) that fits with the margins above to
+// spare (2944 x 1920 on 3840 x 2160, 1472 x 960 on 1920 x 1080); on a desktop
+// too small for even the picture, the largest whole multiple of the picture's
+// reduced shape (23:15 for 1472 x 960) that fits, and never smaller than that
+// shape itself. The window is centred on the desktop, at
 // no negative position, whatever its size. An unknown desktop (a size of 0
 // or less) gives the picture's size at the desktop's origin.
 PixelRect fitWindowToDesktop(int desktopWidth, int desktopHeight, int pictureWidth,
                              int pictureHeight);
+
+// A window of width x height centred on a desktop of desktopWidth x
+// desktopHeight, at no negative position (its top-left corner on the
+// desktop's when it is larger than the desktop).
+PixelRect centreOnDesktop(int desktopWidth, int desktopHeight, int width, int height);
 
 // The part of a windowWidth x windowHeight window that a picture of
 // pictureWidth x pictureHeight fills when it is scaled evenly to fit: the

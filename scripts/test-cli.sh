@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line: "brevane --help" and "brevane --version" answer on
-# standard output and exit 0; any other argument is refused with status 2 and
+# standard output and exit 0 (with or without --fullscreen, which asks for
+# the game full screen); any other argument is refused with status 2 and
 # a message on standard error that names it and points to --help, before the
 # game starts: no window (the runs below point DISPLAY at a display that does
 # not exist, where opening a window would abort the program), and no log or
@@ -46,7 +47,7 @@ mkdir "$empty"
 run "$empty" --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status, expected 0"
 [ -z "$err" ] || fail "--help: wrote to standard error: $err"
-for word in "Usage: brevane" --test --version "w or space" esc bv-font.ttf Resources/ \
+for word in "Usage: brevane" --test --version --fullscreen F11 "w or space" esc bv-font.ttf Resources/ \
     brevane.log highscores.csv gametests_results.txt highscores.csv.testbackup; do
     grep -qF -- "$word" <<<"$out" || fail "--help: the usage does not mention \"$word\""
 done
@@ -62,6 +63,11 @@ run "$empty" --version
 run "$empty" --version --help
 [ "$status" -eq 0 ] && [ "$out" = "brevane $version" ] ||
     fail "--version --help: status $status, printed \"$out\""
+
+# --fullscreen goes with either: the question is answered, no window opens.
+run "$empty" --fullscreen --help
+[ "$status" -eq 0 ] && grep -qF "Usage: brevane" <<<"$out" ||
+    fail "--fullscreen --help: status $status, printed \"$out\""
 
 [ -z "$(ls -A "$empty")" ] || fail "--help or --version left files behind: $(ls -A "$empty")"
 
@@ -80,6 +86,8 @@ refused_cases=(
     "--help --bogus|--bogus"
     "--version extra|extra"
     "--bogus --test|--bogus"
+    "--fullscreen --bogus|--bogus"
+    "--fullscreen=1|--fullscreen=1"
 )
 for case in "${refused_cases[@]}"; do
     args=${case%%|*}

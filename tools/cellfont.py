@@ -10,11 +10,19 @@ leaves that quad. Sans Mono's glyphs are 15 pixels wide at that size and hang
 below the baseline, so this tool condenses them evenly, raises them and checks
 that every glyph the display can ask for stays inside its cell.
 
+A window of another size than the picture's draws its text at the
+window's own resolution, at the glyph sizes of a table in the desktop
+platform's source (engine/desktop/ScreenFrame.cpp), each in cells of at least
+a given width; with --screen-sizes the tool checks every glyph at each of
+those sizes too.
+
 Usage: cellfont.py SOURCE.ttf SOURCE-COPYRIGHT OUTPUT.ttf OUTPUT-LICENCE.txt
        [--scale-x X] [--scale-y Y] [--allowance PIXELS]
+       [--screen-sizes ScreenFrame.cpp]
 
-The options exist to explore other figures; the build uses the defaults.
-Exits non-zero, leaving no output font, if a glyph would leave its cell.
+The scale and allowance options exist to explore other figures; the build
+uses the defaults. Exits non-zero, leaving no output font, if a glyph would
+leave its cell.
 """
 
 import argparse
@@ -116,23 +124,99 @@ def glyph_bounds(font, name):
     return glyph.xMin, glyph.yMin, glyph.xMax, glyph.yMax
 
 
-def overshoots(font, allowance):
-    """For each printable character and the glyph drawn for bytes the font
-    does not map, how far (in pixels) its ink may reach out of its cell;
-    negative values are the distance kept from the cell's edge."""
-    units = font["head"].unitsPerEm
+def reaches_by_glyph(font, reach_of):
+    """reach_of(outline bounds) for each printable character and the glyph
+    drawn for bytes the font does not map, blank glyphs left out."""
     cmap = font.getBestCmap()
-    left, right, bottom, top = cell_pixels()
     reaches = {}
     for code, name in [(code, cmap.get(code, ".notdef")) for code in PRINTABLE] + [
         ("unmapped", ".notdef")
     ]:
         bounds = glyph_bounds(font, name)
-        if bounds is None:
-            continue
-        x0, x1, y0, y1 = ink_box(bounds, units, allowance)
-        reaches[code] = max(left - x0, x1 - right, bottom - y0, y1 - top)
+        if bounds is not None:
+            reaches[code] = reach_of(bounds)
     return reaches
+
+
+def overshoots(font, allowance):
+    """For each printable character and the glyph drawn for bytes the font
+    does not map, how far (in pixels) its ink may reach out of its cell;
+    negative values are the distance kept from the cell's edge."""
+    units = font["head"].unitsPerEm
+    left, right, bottom, top = cell_pixels()
+
+    def reach(bounds):
+        x0, x1, y0, y1 = ink_box(bounds, units, allowance)
+        return max(left - x0, x1 - right, bottom - y0, y1 - top)
+
+    return reaches_by_glyph(font, reach)
+
+
+def read_screen_sizes(path):
+    """The desktop's glyph sizes for windows of other sizes than the
+    picture's, the narrowest cell (whole pixels across) each is used for and
+    whether it is bold, from the table between the glyph-sizes markers of its
+    source."""
+    with open(path, encoding="utf-8") as source:
+        text = source.read()
+    table = re.search(r"glyph-sizes-begin(.*?)glyph-sizes-end", text, re.DOTALL)
+    if table is None:
+        raise ValueError(f"{path}: no glyph-sizes-begin ... glyph-sizes-end table")
+    sizes = [
+        (int(size), int(cell), bold != "false")
+        for size, cell, bold in re.findall(r"\{(\d+),\s*(\d+),\s*(true|false)\}", table[1])
+    ]
+    if not sizes:
+        raise ValueError(f"{path}: the glyph-sizes table is empty")
+    return sizes
+
+
+def screen_overshoots(font, size, cell_width, bold, allowance):
+    """As overshoots, for the desktop's frame at a window's own resolution:
+    glyphs of `size` pixels in cells of `cell_width` whole pixels across
+    (and the display's shape), each glyph's bitmap (a pixel larger when bold)
+    centred on its outline's box and one texel to one pixel, and the middle
+    of the glyphs where the display puts it at CHARACTER_SIZE: the middle of
+    the cell. Distances are from the cell's edges."""
+    units = font["head"].unitsPerEm
+    pixels = size / units
+    ratio = size / CHARACTER_SIZE
+    half_width = cell_width / 2
+    half_height = math.floor(cell_width * CELL_HEIGHT / CELL_WIDTH) / 2
+    # The pen from the middle of the cell: x to the right, y up.
+    pen_x = -(BACKGROUND_LEFT + CELL_WIDTH / 2) * ratio
+    pen_y = -(BASELINE - BACKGROUND_TOP - CELL_HEIGHT / 2) * ratio
+    spread = (BOLD / 2 if bold else 0) + allowance
+
+    def reach(bounds):
+        x_min, y_min, x_max, y_max = bounds
+        return max(
+            -half_width - (pen_x + x_min * pixels - spread),
+            pen_x + x_max * pixels + spread - half_width,
+            -half_height - (pen_y + y_min * pixels - spread),
+            pen_y + y_max * pixels + spread - half_height,
+        )
+
+    return reaches_by_glyph(font, reach)
+
+
+def check_screen_sizes(font, sizes, allowance):
+    """Checks every window glyph size; returns the lines to report and the
+    (size, character, reach) of glyphs that may leave their cell."""
+    out = []
+    closest = None
+    for size, cell_width, bold in sizes:
+        reaches = screen_overshoots(font, size, cell_width, bold, allowance)
+        out += [(size, code, reach) for code, reach in leaving(reaches)]
+        code = max(reaches, key=reaches.get)
+        if closest is None or reaches[code] > closest[2]:
+            closest = (size, code, reaches[code])
+    report = (
+        f"cellfont: window glyph sizes {sizes[0][0]} to {sizes[-1][0]} ({len(sizes)} of them): "
+        f"closest to its cell's edge: {closest[1]} at size {closest[0]}, "
+        f"{-closest[2]:.2f} pixels inside"
+    )
+    return report, out
 
 
 def leaving(reaches):
@@ -333,7 +417,14 @@ def main():
     parser.add_argument("--scale-x", type=float, default=SCALE_X)
     parser.add_argument("--scale-y", type=float, default=SCALE_Y)
     parser.add_argument("--allowance", type=float, default=HINTING_ALLOWANCE)
+    parser.add_argument(
+        "--screen-sizes",
+        metavar="SOURCE",
+        help="also check the window glyph sizes of the table in SOURCE "
+        "(engine/desktop/ScreenFrame.cpp)",
+    )
     args = parser.parse_args()
+    screen_sizes = read_screen_sizes(args.screen_sizes) if args.screen_sizes else []
 
     copyright_lines, licence_lines = copyright_stanza(args.source_copyright)
     font = TTFont(args.source, recalcTimestamp=False)
@@ -374,6 +465,18 @@ def main():
             file=sys.stderr,
         )
         return 1
+    if screen_sizes:
+        report, out = check_screen_sizes(TTFont(partial), screen_sizes, args.allowance)
+        if out:
+            os.remove(partial)
+            listed = ", ".join(f"{code} at size {size} by {reach:.2f}" for size, code, reach in out)
+            print(
+                f"cellfont: error: these characters may leave their cell in a window of "
+                f"another size (pixels): {listed}",
+                file=sys.stderr,
+            )
+            return 1
+        print(report)
     os.replace(partial, args.output)
     write_licence(args.licence, copyright_lines, licence_lines, description, args.source_copyright)
     return 0

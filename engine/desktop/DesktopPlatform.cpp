@@ -48,7 +48,9 @@ DesktopPlatform& DesktopPlatform::getInstance() {
     return *desktop;
 }
 
-DesktopPlatform::DesktopPlatform() : pictureWidth(0), pictureHeight(0), pictureScaled(false) {}
+DesktopPlatform::DesktopPlatform()
+    : keyRepeat(true), fullscreen(false), focusLossPending(false),
+      presentation(Presentation::PICTURE) {}
 
 PlatformType DesktopPlatform::getType() const {
     return PlatformType::DESKTOP;
@@ -65,42 +67,70 @@ int DesktopPlatform::openWindow(const WindowSettings& settings, std::string& err
         return -1;
     }
 #endif
-    pictureWidth = settings.pictureWidth;
-    pictureHeight = settings.pictureHeight;
+    picture.width = settings.pictureWidth;
+    picture.height = settings.pictureHeight;
+    picture.columns = settings.columns;
+    picture.rows = settings.rows;
+    picture.glyphSize = settings.glyphSize;
+    title = settings.title;
+    // A new window repeats held keys until the engine says otherwise.
+    keyRepeat = true;
+    windowedSize = sf::Vector2u(0, 0);
 
     // The software renderer's per-frame buffers stay in the process.
     keepFreedMemoryForReuse();
-    PixelRect placement;
-    {
-        // Asking for the desktop's size opens and closes the connection to
-        // the display. An X server whose last client leaves resets, and a
-        // virtual one with no other client then refuses the window's own
-        // connection that follows at once; this context keeps the
-        // connection open until the window holds it.
-        const sf::Context keepDisplayOpen;
-        // A screen smaller than the picture gets a smaller window of the
-        // same shape; the view (fitPictureToWindow) scales the picture into it.
-        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-        placement =
-            fitWindowToDesktop(static_cast<int>(desktop.width), static_cast<int>(desktop.height),
-                               pictureWidth, pictureHeight);
-        window = std::make_unique<sf::RenderWindow>(
-            sf::VideoMode(static_cast<unsigned int>(placement.width),
-                          static_cast<unsigned int>(placement.height), 32),
-            sf::String(settings.title), sf::Style::Default, sf::ContextSettings());
-    }
-    // The library centres a new window using the screen's width for both
-    // directions, which pushes it down and off any landscape screen.
-    window->setPosition(sf::Vector2i(placement.left, placement.top));
-    window->setMouseCursorVisible(false);
-    window->setVerticalSyncEnabled(true);
-
+    createWindow(settings.fullscreen, windowedSize);
     if (!font.loadFromFile(settings.fontPath)) {
         error = "could not open font file " + settings.fontPath;
         closeWindow();
         return -1;
     }
+    screenFrame.forgetGlyphs();
     return 0;
+}
+
+void DesktopPlatform::createWindow(bool fullScreen, sf::Vector2u windowSize) {
+    // Asking for the desktop's size opens and closes the connection to the
+    // display, and so does closing the old window. An X server whose last
+    // client leaves resets, and a virtual one with no other client then
+    // refuses the window's own connection that follows at once; this context
+    // keeps the connection open until the window holds it.
+    const sf::Context keepDisplayOpen;
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    if (!window) {
+        window = std::make_unique<sf::RenderWindow>();
+    }
+    fullscreen = fullScreen;
+    if (fullscreen) {
+        // The screen's own mode: nothing is switched, and the picture is
+        // letterboxed into the whole screen like into any window.
+        window->create(desktop, sf::String(title), sf::Style::Fullscreen, sf::ContextSettings());
+    } else {
+        // A large screen gets a whole multiple of the picture, a small one a
+        // smaller window of the same shape (WindowFit).
+        const int desktopWidth = static_cast<int>(desktop.width);
+        const int desktopHeight = static_cast<int>(desktop.height);
+        const PixelRect placement =
+            windowSize.x > 0 && windowSize.y > 0
+                ? centreOnDesktop(desktopWidth, desktopHeight, static_cast<int>(windowSize.x),
+                                  static_cast<int>(windowSize.y))
+                : fitWindowToDesktop(desktopWidth, desktopHeight, picture.width, picture.height);
+        window->create(sf::VideoMode(static_cast<unsigned int>(placement.width),
+                                     static_cast<unsigned int>(placement.height), 32),
+                       sf::String(title), sf::Style::Default, sf::ContextSettings());
+        // The library centres a new window using the screen's width for both
+        // directions, which pushes it down and off any landscape screen.
+        window->setPosition(sf::Vector2i(placement.left, placement.top));
+    }
+    applyWindowState();
+}
+
+void DesktopPlatform::applyWindowState() {
+    // A window made anew starts with the library's defaults: a visible
+    // pointer, repeating keys, no vertical sync.
+    window->setMouseCursorVisible(false);
+    window->setVerticalSyncEnabled(true);
+    window->setKeyRepeatEnabled(keyRepeat);
 }
 
 void DesktopPlatform::closeWindow() {
@@ -111,16 +141,22 @@ void DesktopPlatform::closeWindow() {
         window.reset();
     }
     font = sf::Font();
-    pictureScaled = false;
+    screenFrame.forgetGlyphs();
+    fullscreen = false;
+    focusLossPending = false;
+    presentation = Presentation::PICTURE;
+    screenGlyphSize = ScreenGlyphSize();
 }
 
-void DesktopPlatform::setWindowTitle(const std::string& title) {
+void DesktopPlatform::setWindowTitle(const std::string& newTitle) {
+    title = newTitle;
     if (window) {
         window->setTitle(sf::String(title));
     }
 }
 
 void DesktopPlatform::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
     if (window) {
         window->setKeyRepeatEnabled(enabled);
     }
@@ -128,6 +164,18 @@ void DesktopPlatform::setKeyRepeat(bool enabled) {
 
 sf::RenderWindow* DesktopPlatform::getRenderWindow() const {
     return window.get();
+}
+
+bool DesktopPlatform::isFullscreen() const {
+    return window != nullptr && fullscreen;
+}
+
+PixelRect DesktopPlatform::getPictureArea() const {
+    return pictureArea;
+}
+
+ScreenGlyphSize DesktopPlatform::getScreenGlyphSize() const {
+    return screenGlyphSize;
 }
 
 int DesktopPlatform::fitPictureToWindow() {
@@ -141,18 +189,46 @@ int DesktopPlatform::fitPictureToWindow() {
     }
     const float width = static_cast<float>(size.x);
     const float height = static_cast<float>(size.y);
-    const PixelRect area = letterboxViewport(static_cast<int>(size.x), static_cast<int>(size.y),
-                                             pictureWidth, pictureHeight);
+    pictureArea = letterboxViewport(static_cast<int>(size.x), static_cast<int>(size.y),
+                                    picture.width, picture.height);
+    const sf::FloatRect viewport(static_cast<float>(pictureArea.left) / width,
+                                 static_cast<float>(pictureArea.top) / height,
+                                 static_cast<float>(pictureArea.width) / width,
+                                 static_cast<float>(pictureArea.height) / height);
     // The game always draws in the picture's own pixels; only the viewport,
     // the part of the window the picture fills, follows the window's size.
-    sf::View view(
-        sf::FloatRect(0, 0, static_cast<float>(pictureWidth), static_cast<float>(pictureHeight)));
-    view.setViewport(sf::FloatRect(
-        static_cast<float>(area.left) / width, static_cast<float>(area.top) / height,
-        static_cast<float>(area.width) / width, static_cast<float>(area.height) / height));
-    window->setView(view);
-    pictureScaled = area.width != pictureWidth || area.height != pictureHeight;
+    pictureView.reset(
+        sf::FloatRect(0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)));
+    pictureView.setViewport(viewport);
+    screenView.reset(sf::FloatRect(0, 0, static_cast<float>(pictureArea.width),
+                                   static_cast<float>(pictureArea.height)));
+    screenView.setViewport(viewport);
+    window->setView(pictureView);
+
+    if (pictureArea.width == picture.width && pictureArea.height == picture.height) {
+        presentation = Presentation::PICTURE;
+        screenGlyphSize = ScreenGlyphSize{picture.glyphSize, 0, true};
+        return 0;
+    }
+    screenGlyphSize = ScreenFrame::glyphSizeForCellWidth(static_cast<float>(pictureArea.width) /
+                                                         static_cast<float>(picture.columns));
+    presentation = screenGlyphSize.size > 0 ? Presentation::SCREEN : Presentation::SCALED;
     return 0;
+}
+
+int DesktopPlatform::setFullscreen(bool fullScreen) {
+    if (!window) {
+        return -1;
+    }
+    if (fullScreen == fullscreen) {
+        return 0;
+    }
+    if (fullScreen) {
+        windowedSize = window->getSize();
+    }
+    createWindow(fullScreen, windowedSize);
+    focusLossPending = true;
+    return fitPictureToWindow();
 }
 
 PlatformEvent DesktopPlatform::translate(const sf::Event& sfEvent) const {
@@ -187,8 +263,8 @@ PlatformEvent DesktopPlatform::translate(const sf::Event& sfEvent) const {
         sf::Vector2f pixel(static_cast<float>(sfEvent.mouseMove.x),
                            static_cast<float>(sfEvent.mouseMove.y));
         if (window) {
-            pixel =
-                window->mapPixelToCoords(sf::Vector2i(sfEvent.mouseMove.x, sfEvent.mouseMove.y));
+            pixel = window->mapPixelToCoords(sf::Vector2i(sfEvent.mouseMove.x, sfEvent.mouseMove.y),
+                                             pictureView);
         }
         event.x = pixel.x;
         event.y = pixel.y;
@@ -204,6 +280,12 @@ PlatformEvent DesktopPlatform::translate(const sf::Event& sfEvent) const {
 }
 
 bool DesktopPlatform::pollEvent(PlatformEvent& event) {
+    if (window && focusLossPending) {
+        focusLossPending = false;
+        event = PlatformEvent();
+        event.type = PlatformEvent::FOCUS_LOST;
+        return true;
+    }
     sf::Event sfEvent;
     if (!window || !window->pollEvent(sfEvent)) {
         return false;
@@ -233,14 +315,27 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
     sf::RenderStates states;
     states.blendMode = sf::BlendAlpha;
     states.transform = sf::Transform::Identity;
+    if (presentation == Presentation::SCREEN) {
+        // One texel to one pixel, so nearest sampling is exact and costs far
+        // less than smoothing on a software renderer. The font re-enables
+        // smoothing whenever its page grows, so it is set here.
+        const sf::Texture& glyphs = font.getTexture(screenGlyphSize.size);
+        const std::vector<sf::Vertex>& vertices =
+            screenFrame.build(batch, picture, pictureArea, screenGlyphSize, font);
+        const_cast<sf::Texture&>(glyphs).setSmooth(false);
+        states.texture = &glyphs;
+        window->setView(screenView);
+        window->draw(vertices.data(), vertices.size(), sf::Triangles, states);
+        window->setView(pictureView);
+        return;
+    }
     // At the picture's own size glyphs are drawn at the size they were
     // rasterised, so nearest sampling loses nothing and costs far less than
     // smoothing on a software renderer (about a third of a full frame's fill
-    // time under Mesa's llvmpipe). A scaled picture needs smoothing, or thin
-    // strokes drop out. The font re-enables smoothing whenever its page
-    // grows, so it is set here.
+    // time under Mesa's llvmpipe). A picture scaled down needs smoothing, or
+    // thin strokes drop out.
     const sf::Texture& glyphs = font.getTexture(batch.glyphSize);
-    const_cast<sf::Texture&>(glyphs).setSmooth(pictureScaled);
+    const_cast<sf::Texture&>(glyphs).setSmooth(presentation == Presentation::SCALED);
     states.texture = &glyphs;
     window->draw(reinterpret_cast<const sf::Vertex*>(batch.vertices), batch.vertexCount,
                  sf::Triangles, states);

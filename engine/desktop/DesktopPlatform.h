@@ -1,16 +1,27 @@
 #pragma once
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Context.hpp>
 #include <SFML/Window/Event.hpp>
 #include <memory>
 
 #include "engine/Platform.h"
+#include "engine/WindowFit.h"
+#include "engine/desktop/ScreenFrame.h"
 
 namespace bv {
 
 // The desktop: an SFML render window that shows each frame's quads in one
 // draw call, SFML's keyboard and mouse events, and SFML's audio.
+//
+// The game always draws its picture in its own pixels (1472 x 960). A window
+// of exactly that size shows the display's quads as they stand. A window of
+// any other size, full screen included, gets the frame built anew from the
+// display's cells at the window's real resolution (ScreenFrame), so text is
+// rasterised for its size on the screen; only below the smallest glyph size
+// is the picture itself scaled down. Either way the picture keeps its shape,
+// with bars on the long side.
 class DesktopPlatform : public Platform {
 public:
     static DesktopPlatform& getInstance();
@@ -22,6 +33,7 @@ public:
     void setKeyRepeat(bool enabled) override;
     bool pollEvent(PlatformEvent& event) override;
     int fitPictureToWindow() override;
+    int setFullscreen(bool fullscreen) override;
     GlyphBox getGlyph(unsigned char character, unsigned int size) override;
     void draw(const FrameBatch& batch) override;
     void display() override;
@@ -32,20 +44,59 @@ public:
 
     // The open window; null when there is none.
     sf::RenderWindow* getRenderWindow() const;
-    // An SFML event in the engine's terms, pointer positions mapped through
-    // the window's view into picture pixels; events the engine has no use
-    // for come out as OTHER.
+    // Whether the window is full screen.
+    bool isFullscreen() const;
+    // The part of the window the picture fills, in window pixels.
+    PixelRect getPictureArea() const;
+    // The glyph size text is rasterised at for the window's present size: the
+    // picture's own (25, bold) at the picture's size, size 0 when the picture
+    // itself is scaled down because no glyph size fits the cells.
+    ScreenGlyphSize getScreenGlyphSize() const;
+    // An SFML event in the engine's terms, pointer positions mapped into
+    // picture pixels whatever the window's size; events the engine has no
+    // use for come out as OTHER.
     PlatformEvent translate(const sf::Event& sfEvent) const;
 
 private:
+    // How the window shows the picture.
+    enum class Presentation {
+        // At its own size: the display's quads as they stand.
+        PICTURE,
+        // At another size: the frame built from the cells at the window's
+        // real resolution.
+        SCREEN,
+        // Too small for any glyph size: the picture scaled down, smoothly.
+        SCALED,
+    };
+
     DesktopPlatform();
+    // Makes the window (anew, when one is open) full screen or centred on
+    // the desktop at `windowSize` (width 0: the size fitted to the desktop),
+    // and sets on it everything the engine had set on the old one.
+    void createWindow(bool fullscreen, sf::Vector2u windowSize);
+    void applyWindowState();
+
     sf::Font font;
     std::unique_ptr<sf::RenderWindow> window;
-    int pictureWidth;
-    int pictureHeight;
-    // The window shows the picture at another size than its own (see
-    // fitPictureToWindow), so glyphs are sampled smoothly.
-    bool pictureScaled;
+    PictureGeometry picture;
+    // What the engine asked of the window; a window made anew gets it again.
+    std::string title;
+    bool keyRepeat;
+    bool fullscreen;
+    // The window's size before it went full screen, to go back to.
+    sf::Vector2u windowedSize;
+    // A window made anew cannot report the release of keys held down in the
+    // old one: the next event polled is a focus loss, which releases them.
+    bool focusLossPending;
+    // The game's view maps picture pixels onto the picture's area, so
+    // pointer positions come back in picture pixels; the screen view maps
+    // the area's own pixels onto it, for frames built at its resolution.
+    sf::View pictureView;
+    sf::View screenView;
+    PixelRect pictureArea;
+    Presentation presentation;
+    ScreenGlyphSize screenGlyphSize;
+    ScreenFrame screenFrame;
 };
 
 } // namespace bv

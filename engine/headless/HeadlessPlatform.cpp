@@ -187,6 +187,11 @@ int HeadlessPlatform::fitPictureToWindow() {
     return open ? 0 : -1;
 }
 
+int HeadlessPlatform::setFullscreen(bool /*fullscreen*/) {
+    // The cells are the same full screen or not, so there is nothing to do.
+    return open ? 0 : -1;
+}
+
 GlyphBox HeadlessPlatform::getGlyph(unsigned char /*character*/, unsigned int size) {
     // No font is rasterised: every glyph fills its cell from the top.
     GlyphBox box;

@@ -89,6 +89,7 @@ private:
     void setKeyRepeat(bool enabled) override;
     bool pollEvent(PlatformEvent& event) override;
     int fitPictureToWindow() override;
+    int setFullscreen(bool fullscreen) override;
     GlyphBox getGlyph(unsigned char character, unsigned int size) override;
     void draw(const FrameBatch& batch) override;
     void display() override;

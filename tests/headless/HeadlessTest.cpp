@@ -60,6 +60,9 @@ protected:
     void TearDown() override {
         GameManager::getInstance().shutDown();
         bv::clearPlatformChoice();
+        // Settings that would outlive the test.
+        bv::DisplayManager::getInstance().setFullscreenToggleKey(false);
+        bv::DisplayManager::getInstance().setFullscreen(false);
     }
     static GameManager& game() { return GameManager::getInstance(); }
 };
@@ -133,6 +136,54 @@ TEST_F(HeadlessTest, InjectedInputArrivesAtTheNextFramesInputStep) {
     ASSERT_EQ(heard->events.size(), 1u);
     EXPECT_EQ(heard->events[0].action, bv::KEY_RELEASED);
     EXPECT_EQ(heard->events[0].code, K::W);
+}
+
+// F11 is a key like any other until the game makes it the full-screen
+// switch; then neither its press nor its release reaches an object. The
+// switch is a setting that holds across restarts.
+TEST_F(HeadlessTest, F11IsTheFullscreenSwitchOnlyWhenTheGameTurnsItOn) {
+    bv::DisplayManager& display = bv::DisplayManager::getInstance();
+    auto keysHeard = [](const presentation::Recorder& recorder) {
+        std::vector<std::pair<int, int>> got;
+        for (const presentation::Heard& h : recorder.events) {
+            got.emplace_back(h.action, h.code);
+        }
+        return got;
+    };
+    const std::vector<std::pair<int, int>> f10 = {{bv::KEY_PRESSED, K::F10},
+                                                  {bv::KEY_RELEASED, K::F10}};
+    const std::vector<std::pair<int, int>> f11 = {{bv::KEY_PRESSED, K::F11},
+                                                  {bv::KEY_RELEASED, K::F11}};
+    EXPECT_FALSE(display.getFullscreenToggleKey());
+    auto* heard = new presentation::Recorder({bv::KEYBOARD_EVENT});
+    screen().tapKey(K::F11);
+    game().runFrames(1);
+    EXPECT_EQ(keysHeard(*heard), f11);
+    EXPECT_FALSE(display.isFullscreen());
+
+    display.setFullscreenToggleKey(true);
+    game().shutDown();
+    ASSERT_EQ(game().startUp(false), 0) << game().getFailedManager();
+    EXPECT_TRUE(display.getFullscreenToggleKey());
+    heard = new presentation::Recorder({bv::KEYBOARD_EVENT});
+    screen().pressKey(K::F11);
+    screen().releaseKey(K::F11);
+    screen().tapKey(K::F10);
+    game().runFrames(1);
+    EXPECT_EQ(keysHeard(*heard), f10);
+    EXPECT_TRUE(display.isFullscreen());
+    EXPECT_FALSE(bv::InputManager::getInstance().isKeyDown(K::F11));
+    screen().tapKey(K::F11);
+    game().runFrames(1);
+    EXPECT_EQ(keysHeard(*heard), f10);
+    EXPECT_FALSE(display.isFullscreen());
+
+    display.setFullscreenToggleKey(false);
+    heard->events.clear();
+    screen().tapKey(K::F11);
+    game().runFrames(1);
+    EXPECT_EQ(keysHeard(*heard), f11);
+    EXPECT_FALSE(display.isFullscreen());
 }
 
 TEST_F(HeadlessTest, EachFrameIsAFrameTimeOfEngineTime) {

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/DisplayManager.h"
+#include "engine/desktop/DesktopPlatform.h"
+#include "engine/desktop/ScreenFrame.h"
 #include "tests/common/GameFixture.h"
+#include "tests/presentation/FrameCapture.h"
 
 // Every printable character must keep its ink inside its own cell: a
 // neighbouring cell's background, drawn later in the same frame, must not cut
-// any of it away. Checked on the real window, pixel by pixel.
+// any of it away. Checked on the real window, pixel by pixel, at the
+// picture's own size and at every glyph size a window of another size uses.
 
 namespace {
 
@@ -48,14 +55,6 @@ Placement placementOf(std::size_t index, int phase) {
                      BLOCK * (block / BLOCKS_PER_ROW) + 1};
 }
 
-sf::Image readBack() {
-    sf::RenderWindow& window = *display().getWindow();
-    sf::Texture texture;
-    EXPECT_TRUE(texture.create(window.getSize().x, window.getSize().y));
-    texture.update(window);
-    return texture.copyToImage();
-}
-
 void drawAt(Placement place, char ch) {
     display().drawCh(bv::Vector(static_cast<float>(place.column), static_cast<float>(place.row)),
                      ch, bv::WHITE);
@@ -66,23 +65,35 @@ struct InkCount {
     int lost = 0;  // of those, the ones that differ once the neighbours are drawn
 };
 
-InkCount countInk(const sf::Image& alone, const sf::Image& surrounded, Placement place) {
-    const float w = bv::charWidth();
-    const float h = bv::charHeight();
-    const int left = static_cast<int>((static_cast<float>(place.column) - 1) * w);
-    const int right = static_cast<int>((static_cast<float>(place.column) + 2) * w);
-    const int top = static_cast<int>((static_cast<float>(place.row) - 1) * h);
-    const int bottom = static_cast<int>((static_cast<float>(place.row) + 2) * h);
-    const sf::Color background = alone.getPixel(0, 0);
+// The block of a character's placement in window pixels: its own cell and
+// one cell around it, wherever the picture lies in the window and at
+// whatever size.
+sf::IntRect blockOnScreen(Placement place) {
+    const bv::PixelRect area = bv::DesktopPlatform::getInstance().getPictureArea();
+    const float sx =
+        static_cast<float>(area.width) / static_cast<float>(display().getHorizontalPixels());
+    const float sy =
+        static_cast<float>(area.height) / static_cast<float>(display().getVerticalPixels());
+    const float w = bv::charWidth() * sx;
+    const float h = bv::charHeight() * sy;
+    const int left = area.left + static_cast<int>((static_cast<float>(place.column) - 1) * w);
+    const int right = area.left + static_cast<int>((static_cast<float>(place.column) + 2) * w);
+    const int top = area.top + static_cast<int>((static_cast<float>(place.row) - 1) * h);
+    const int bottom = area.top + static_cast<int>((static_cast<float>(place.row) + 2) * h);
+    return sf::IntRect(left, top, right - left, bottom - top);
+}
+
+InkCount countInk(const presentation::FrameCapture& alone,
+                  const presentation::FrameCapture& surrounded, Placement place) {
+    const sf::IntRect block = blockOnScreen(place);
+    const sf::Uint32 background = alone.at(0, 0);
     InkCount count;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const auto ux = static_cast<unsigned int>(x);
-            const auto uy = static_cast<unsigned int>(y);
-            const sf::Color ink = alone.getPixel(ux, uy);
+    for (int y = block.top; y < block.top + block.height; ++y) {
+        for (int x = block.left; x < block.left + block.width; ++x) {
+            const sf::Uint32 ink = alone.at(x, y);
             if (ink != background) {
                 ++count.shown;
-                if (surrounded.getPixel(ux, uy) != ink) {
+                if (surrounded.at(x, y) != ink) {
                     ++count.lost;
                 }
             }
@@ -91,13 +102,18 @@ InkCount countInk(const sf::Image& alone, const sf::Image& surrounded, Placement
     return count;
 }
 
-class GlyphCellTest : public GameFixture {};
-
-TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
+// Draws every printable character alone and then with its eight neighbours
+// blank, at each column offset, and expects every ink pixel of the first
+// picture to be in the second: no neighbour's background cuts any of it.
+void expectNoInkCut(const std::string& where) {
     const std::vector<unsigned char> characters = printableCharacters();
     ASSERT_LE(placementOf(characters.size() - 1, PHASES - 1).row + 1, display().getVertical());
     ASSERT_LE(placementOf(BLOCKS_PER_ROW - 1, PHASES - 1).column + 1, display().getHorizontal());
 
+    // Only the rows that hold characters are read back: large windows are
+    // slow to read on a software renderer.
+    const sf::IntRect lowest = blockOnScreen(placementOf(characters.size() - 1, 0));
+    const auto bottom = static_cast<unsigned int>(lowest.top + lowest.height);
     std::vector<int> lostByCharacter(characters.size(), 0);
     for (int phase = 0; phase < PHASES; ++phase) {
         display().clear();
@@ -105,7 +121,7 @@ TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
             drawAt(placementOf(i, phase), static_cast<char>(characters[i]));
         }
         ASSERT_EQ(display().flush(), 0);
-        const sf::Image alone = readBack();
+        const presentation::FrameCapture alone(*display().getWindow(), bottom);
 
         display().clear();
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -120,12 +136,12 @@ TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
             }
         }
         ASSERT_EQ(display().flush(), 0);
-        const sf::Image surrounded = readBack();
+        const presentation::FrameCapture surrounded(*display().getWindow(), bottom);
 
         for (std::size_t i = 0; i < characters.size(); ++i) {
             const InkCount count = countInk(alone, surrounded, placementOf(i, phase));
             // A character without ink would pass for the wrong reason.
-            EXPECT_GT(count.shown, 0) << "character " << static_cast<int>(characters[i])
+            EXPECT_GT(count.shown, 0) << where << ": character " << static_cast<int>(characters[i])
                                       << " shows no ink at column offset " << phase;
             lostByCharacter[i] += count.lost;
         }
@@ -137,10 +153,45 @@ TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
             ++charactersCut;
         }
         EXPECT_EQ(lostByCharacter[i], 0)
-            << "character " << static_cast<int>(characters[i]) << " lost " << lostByCharacter[i]
-            << " ink pixels over " << PHASES << " column offsets";
+            << where << ": character " << static_cast<int>(characters[i]) << " lost "
+            << lostByCharacter[i] << " ink pixels over " << PHASES << " column offsets";
     }
-    EXPECT_EQ(charactersCut, 0) << "of " << characters.size() << " printable characters";
+    EXPECT_EQ(charactersCut, 0) << where << ": of " << characters.size() << " printable characters";
+}
+
+class GlyphCellTest : public GameFixture {};
+
+TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
+    ASSERT_EQ(bv::DesktopPlatform::getInstance().getScreenGlyphSize().size, 25u);
+    expectNoInkCut("the picture's own size");
+}
+
+// A window of another size draws text rasterised for it, at the sizes of a
+// fixed ladder. Each size is checked where its cells are smallest: in a
+// window whose cells are all exactly the narrowest the size is used for.
+TEST_F(GlyphCellTest, EveryScreenGlyphSizeKeepsInsideItsCells) {
+    sf::RenderWindow& window = *display().getWindow();
+    for (const bv::ScreenGlyphSize& size : bv::ScreenFrame::getGlyphSizes()) {
+        const std::string where = "glyph size " + std::to_string(size.size) +
+                                  (size.bold ? " bold" : " regular") + " in cells " +
+                                  std::to_string(size.narrowestCell) + " pixels across";
+        SCOPED_TRACE(where);
+        const auto width =
+            static_cast<unsigned int>(display().getHorizontal() * size.narrowestCell);
+        // The picture's shape, so the picture fills the window.
+        const auto height = static_cast<unsigned int>(
+            std::lround(static_cast<float>(width * display().getVerticalPixels()) /
+                        static_cast<float>(display().getHorizontalPixels())));
+        window.setSize(sf::Vector2u(width, height));
+        ASSERT_EQ(display().fitViewToWindow(), 0);
+        // The renderer takes up a new window size at the next frame.
+        display().swapBuffers();
+        ASSERT_EQ(window.getSize(), sf::Vector2u(width, height));
+        const bv::ScreenGlyphSize used = bv::DesktopPlatform::getInstance().getScreenGlyphSize();
+        ASSERT_EQ(used.size, size.size);
+        ASSERT_EQ(used.bold, size.bold);
+        expectNoInkCut(where);
+    }
 }
 
 } // namespace

@@ -33,6 +33,16 @@ TEST(WindowFitTest, DesktopSizeGivesTheWindowAndItsPlace) {
         {1600, 1400, {64, 220, 1472, 960}},
         {1920, 1080, {224, 60, 1472, 960}},
         {2560, 1440, {544, 240, 1472, 960}},
+        // Room for a whole multiple of the picture: the largest such multiple.
+        {3840, 2160, {448, 120, 2944, 1920}},
+        {5120, 2880, {1088, 480, 2944, 1920}},
+        {6016, 3384, {800, 252, 4416, 2880}},
+        {7680, 4320, {896, 240, 5888, 3840}},
+        {2160, 3840, {344, 1440, 1472, 960}},
+        // Exactly twice the picture plus the margins, and a pixel short of it.
+        {3008, 2016, {32, 48, 2944, 1920}},
+        {3007, 2016, {767, 528, 1472, 960}},
+        {3008, 2015, {768, 527, 1472, 960}},
         // Exactly the picture plus the margins, and a pixel short of it.
         {1536, 1056, {32, 48, 1472, 960}},
         {1535, 1056, {43, 55, 1449, 945}},
@@ -62,9 +72,9 @@ TEST(WindowFitTest, DesktopSizeGivesTheWindowAndItsPlace) {
 }
 
 // Every desktop from tiny to very large: the window keeps the picture's
-// exact shape, is never larger than the picture, fits with the margins
-// whenever the smallest shape does, is the largest that fits, and sits
-// centred at no negative position.
+// exact shape; with room for the picture it is the largest whole multiple of
+// it that fits, otherwise the largest multiple of the shape that fits (the
+// smallest shape where none does); it sits centred at no negative position.
 TEST(WindowFitTest, EveryDesktopGetsTheLargestFittingWindowOfTheShape) {
     for (int desktopWidth = 40; desktopWidth <= 4000; desktopWidth += 7) {
         for (int desktopHeight = 40; desktopHeight <= 3000; desktopHeight += 11) {
@@ -73,11 +83,16 @@ TEST(WindowFitTest, EveryDesktopGetsTheLargestFittingWindowOfTheShape) {
             const int roomWidth = desktopWidth - bv::DESKTOP_MARGIN_HORIZONTAL;
             const int roomHeight = desktopHeight - bv::DESKTOP_MARGIN_VERTICAL;
             const bool fits = w.width <= roomWidth && w.height <= roomHeight;
-            const bool oneStepMoreFits = w.width + 23 <= roomWidth && w.height + 15 <= roomHeight;
-            const bool ok = w.width * 15 == w.height * 23 && w.width <= PICTURE_WIDTH &&
-                            (fits || w.width == 23) &&
-                            (w.width == PICTURE_WIDTH || !oneStepMoreFits) && w.left >= 0 &&
-                            w.top >= 0 && w.left == std::max(0, (desktopWidth - w.width) / 2) &&
+            const bool wholeMultiple = w.width % PICTURE_WIDTH == 0 &&
+                                       w.width / PICTURE_WIDTH == w.height / PICTURE_HEIGHT;
+            const bool nextFits = wholeMultiple
+                                      ? w.width + PICTURE_WIDTH <= roomWidth &&
+                                            w.height + PICTURE_HEIGHT <= roomHeight
+                                      : w.width + 23 <= roomWidth && w.height + 15 <= roomHeight;
+            const bool roomForPicture = PICTURE_WIDTH <= roomWidth && PICTURE_HEIGHT <= roomHeight;
+            const bool ok = w.width * 15 == w.height * 23 && wholeMultiple == roomForPicture &&
+                            (fits || w.width == 23) && !nextFits && w.left >= 0 && w.top >= 0 &&
+                            w.left == std::max(0, (desktopWidth - w.width) / 2) &&
                             w.top == std::max(0, (desktopHeight - w.height) / 2);
             ASSERT_TRUE(ok) << desktopWidth << "x" << desktopHeight << ": " << describe(w);
         }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/Platform.h"
+
 namespace bv {
 
 namespace {
@@ -65,6 +67,10 @@ std::string FileLocations::getWriteFolder() const {
 
 std::string FileLocations::getExecutableFolder() const {
     return executableFolder;
+}
+
+bool FileLocations::commitWrites() {
+    return currentPlatform().persistFiles();
 }
 
 } // namespace bv

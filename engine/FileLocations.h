@@ -35,6 +35,12 @@ public:
     // The folder of the running executable, with a trailing '/'; "" when
     // the system does not say.
     std::string getExecutableFolder() const;
+    // Called after writing a file the game keeps (a save): returns once the
+    // files written are kept for good, true when they are, false when the
+    // platform could not keep them (report the save as failed). A browser
+    // keeps files in its own storage, which this brings up to date; on the
+    // desktop a closed file is already on disk.
+    bool commitWrites();
 
 private:
     FileLocations();

@@ -9,6 +9,7 @@
 
 #include "engine/Color.h"
 #include "engine/DisplayManager.h"
+#include "engine/FileLocations.h"
 #include "engine/Vector.h"
 
 namespace {
@@ -201,7 +202,9 @@ bool saveTable(const std::vector<ScoreEntry>& table) {
         return false;
     }
     syncDirectory();
-    return true;
+    // Where files are kept elsewhere (a browser's storage) the save is done
+    // only once they are there.
+    return bv::FileLocations::getInstance().commitWrites();
 }
 
 } // namespace

@@ -137,6 +137,13 @@ function ahead(text, owl, facing) {
 
 const dead = (text) => text.includes('you died!');
 
+// The map builder shows its stage in the middle of the screen until the map
+// is done; the owl is placed on its start tile only then.
+const BUILDING = ['generating map!', 'waiting for thread exit!', 'map generation done!',
+                  'waiting for build start!', 'building map!', 'map building done!',
+                  'sending event!'];
+const mapReady = (text) => findOwl(text) !== null && !BUILDING.some((t) => text.includes(t));
+
 // Turns the owl to `facing` with d (right) and a (left).
 async function turn(page, owl, facing) {
   const right = (facing - owl.facing + 4) % 4;
@@ -149,13 +156,34 @@ async function turn(page, owl, facing) {
   return dead(text) ? null : findOwl(text);
 }
 
-// One hop in the owl's facing; the screen after it.
+async function framesShown(page) {
+  return page.evaluate(() => Module.frameFigures().frames);
+}
+
+// One hop in the owl's facing; the screen after it. The owl takes no hop in
+// the few frames after the last one, so a press that five frames later has
+// not moved it was too early, and is made again.
 async function hop(page, owl) {
-  await page.keyboard.press('w');
-  return waitForScreen(page, (t) => {
+  const hopped = (t) => {
     const moved = findOwl(t);
     return dead(t) || (moved && (moved.column !== owl.column || moved.row !== owl.row));
-  }, 'the owl to hop');
+  };
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const pressedAt = await framesShown(page);
+    await page.keyboard.press('w');
+    let text;
+    do {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      text = await screenText(page);
+      if (hopped(text)) {
+        return text;
+      }
+    } while (await framesShown(page) < pressedAt + 5);
+    if (Date.now() > deadline) {
+      fail(`waited 10 s for the owl to hop; the screen shows:\n${text}`);
+    }
+  }
 }
 
 // Hops the owl onto open ground twice, checking where it lands.
@@ -187,7 +215,7 @@ async function hopAround(page) {
 // next to it.
 async function die(page) {
   for (let step = 0; step < 200; ++step) {
-    const text = await waitForScreen(page, (t) => dead(t) || findOwl(t), 'the owl');
+    const text = await waitForScreen(page, (t) => dead(t) || mapReady(t), 'the owl on its map');
     if (dead(text)) {
       return;
     }
@@ -256,13 +284,12 @@ async function main() {
   console.log(`browser test: the title screen after ${titleAfter} ms`);
 
   await page.keyboard.press('p');
-  await waitForScreen(page, (t) => findOwl(t) !== null && !t.includes(TITLE), 'the forest', 20000);
-  await hopAround(page);
+  await waitForScreen(page, (t) => mapReady(t) && !t.includes(TITLE), 'the forest', 20000);
   if (screenshot) {
-    await new Promise((resolve) => setTimeout(resolve, 300));
     await page.screenshot({path: screenshot});
     console.log(`browser test: screenshot in ${screenshot}`);
   }
+  await hopAround(page);
   await die(page);
   await typeInitials(page);
   await page.keyboard.press('Enter');

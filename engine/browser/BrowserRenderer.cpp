@@ -1,6 +1,7 @@
 #include "engine/browser/BrowserRenderer.h"
 
 #include <GLES3/gl3.h>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <emscripten/html5.h>
@@ -18,79 +19,40 @@ namespace bv {
 
 namespace {
 
-// The cells go to the GPU as the display lays them out.
-static_assert(sizeof(CellDrawing) == 20);
-static_assert(offsetof(CellDrawing, column) == 0 && offsetof(CellDrawing, row) == 4);
-static_assert(offsetof(CellDrawing, character) == 8);
-static_assert(offsetof(CellDrawing, foreground) == 12 && offsetof(CellDrawing, background) == 16);
-
 // Byte values 0 .. 255, sixteen to a row of the atlas.
 constexpr int ATLAS_COLUMNS = 16;
 constexpr int ATLAS_ROWS = 16;
 // Each tile holds the cell's background quad with a pixel to spare around
 // it, for the little ink that emboldening may push past the cell.
 constexpr int TILE_MARGIN = 1;
+// Tile 0 (byte 0, never drawn as a glyph) is solid: background quads sample
+// it to show their colour flat.
+constexpr int SOLID_TEXEL = 1;
 
-enum Attribute : unsigned int { CORNER, CELL, CHARACTER, FOREGROUND, BACKGROUND };
+enum Attribute : unsigned int { POSITION, COLOR, TEXEL };
 
-// A cell is two quads, six corners each: x and y of the quad's corner (0 or
-// 1), and 0 for the background quad, 1 for the glyph's.
-constexpr float CELL_CORNERS[] = {
-    0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0,
-    0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1,
-};
-
-// Positions in the device pixels of the picture's area. The background quad
-// is where the desktop puts it: a tenth of a cell left of the cell and a
-// fifth above. The glyph quad starts on a whole pixel and spans a whole
-// tile, so its texels meet pixels one to one. Colours are packed
-// 0xRRGGBBAA, so their bytes arrive as a, b, g, r.
 const char* const VERTEX_SHADER = R"(
-attribute vec3 corner;
-attribute vec2 cell;
-attribute float character;
-attribute vec4 foreground;
-attribute vec4 background;
-uniform vec2 picture;
-uniform vec2 cellSize;
+attribute vec2 position;
+attribute vec4 color;
+attribute vec2 texel;
 uniform vec2 area;
-uniform vec2 tile;
 uniform vec2 atlas;
-varying vec4 color;
-varying vec2 texel;
-varying float glyph;
+varying vec4 tint;
+varying vec2 atlasPoint;
 void main() {
-    vec2 scale = area / picture;
-    vec2 topLeft = (cell - vec2(0.1, 0.2)) * cellSize * scale;
-    vec2 at;
-    if (corner.z < 0.5) {
-        at = topLeft + corner.xy * cellSize * scale;
-        color = background.wzyx;
-        glyph = 0.0;
-        texel = vec2(0.0);
-    } else {
-        // A blank cell's glyph quad has no area.
-        float inked = character == 32.0 ? 0.0 : 1.0;
-        at = floor(topLeft + 0.5) - 1.0 + corner.xy * tile * inked;
-        vec2 place = vec2(mod(character, 16.0), floor(character / 16.0));
-        texel = (place + corner.xy) * tile / atlas;
-        color = foreground.wzyx;
-        glyph = 1.0;
-    }
-    gl_Position = vec4(at.x / area.x * 2.0 - 1.0, 1.0 - at.y / area.y * 2.0, 0.0, 1.0);
+    tint = color;
+    atlasPoint = texel / atlas;
+    gl_Position = vec4(position.x / area.x * 2.0 - 1.0, 1.0 - position.y / area.y * 2.0, 0.0, 1.0);
 }
 )";
 
 const char* const FRAGMENT_SHADER = R"(
 precision highp float;
 uniform sampler2D glyphs;
-uniform float glyphsReady;
-varying vec4 color;
-varying vec2 texel;
-varying float glyph;
+varying vec4 tint;
+varying vec2 atlasPoint;
 void main() {
-    float ink = glyph > 0.5 ? texture2D(glyphs, texel).a * glyphsReady : 1.0;
-    gl_FragColor = vec4(color.rgb, color.a * ink);
+    gl_FragColor = vec4(tint.rgb, tint.a * texture2D(glyphs, atlasPoint).a);
 }
 )";
 
@@ -131,10 +93,10 @@ bool BrowserRenderer::open(const std::string& selector, int width, int height, i
     attributes.majorVersion = 2;
     context = emscripten_webgl_create_context(canvas.c_str(), &attributes);
     if (context <= 0) {
-        // WebGL 1 draws the same with its instancing extension.
+        // WebGL 1 draws the same with 32-bit indices.
         attributes.majorVersion = 1;
         context = emscripten_webgl_create_context(canvas.c_str(), &attributes);
-        if (context > 0 && !emscripten_webgl_enable_extension(context, "ANGLE_instanced_arrays")) {
+        if (context > 0 && !emscripten_webgl_enable_extension(context, "OES_element_index_uint")) {
             emscripten_webgl_destroy_context(context);
             context = 0;
         }
@@ -147,6 +109,8 @@ bool BrowserRenderer::open(const std::string& selector, int width, int height, i
     emscripten_webgl_make_context_current(context);
     pictureWidth = width;
     pictureHeight = height;
+    this->columns = columns;
+    this->rows = rows;
     cellWidth = static_cast<float>(width) / static_cast<float>(columns);
     cellHeight = static_cast<float>(height) / static_cast<float>(rows);
     if (!makeProgram(error)) {
@@ -170,11 +134,9 @@ bool BrowserRenderer::makeProgram(std::string& error) {
     program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    glBindAttribLocation(program, CORNER, "corner");
-    glBindAttribLocation(program, CELL, "cell");
-    glBindAttribLocation(program, CHARACTER, "character");
-    glBindAttribLocation(program, FOREGROUND, "foreground");
-    glBindAttribLocation(program, BACKGROUND, "background");
+    glBindAttribLocation(program, POSITION, "position");
+    glBindAttribLocation(program, COLOR, "color");
+    glBindAttribLocation(program, TEXEL, "texel");
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -186,36 +148,25 @@ bool BrowserRenderer::makeProgram(std::string& error) {
     }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "glyphs"), 0);
-    glUniform1f(glGetUniformLocation(program, "glyphsReady"), 0.0f);
-    setUniform(program, "picture", static_cast<float>(pictureWidth),
-               static_cast<float>(pictureHeight));
-    setUniform(program, "cellSize", cellWidth, cellHeight);
+    setUniform(program, "atlas", 1.0f, 1.0f);
     return true;
 }
 
 void BrowserRenderer::makeBuffers() {
     glGenBuffers(1, &corners);
     glBindBuffer(GL_ARRAY_BUFFER, corners);
-    glBufferData(GL_ARRAY_BUFFER, sizeof CELL_CORNERS, CELL_CORNERS, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(CORNER);
-    glVertexAttribPointer(CORNER, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-
-    // One instance per cell, read straight from the display's CellDrawing.
-    glGenBuffers(1, &instances);
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
-    instanceCapacity = 0;
-    constexpr GLsizei stride = sizeof(CellDrawing);
-    auto perCell = [](Attribute attribute, GLint size, GLenum type, GLboolean normalised,
-                      std::size_t offset) {
-        glEnableVertexAttribArray(attribute);
-        glVertexAttribPointer(attribute, size, type, normalised, stride,
-                              reinterpret_cast<const void*>(offset));
-        glVertexAttribDivisor(attribute, 1);
-    };
-    perCell(CELL, 2, GL_FLOAT, GL_FALSE, offsetof(CellDrawing, column));
-    perCell(CHARACTER, 1, GL_UNSIGNED_BYTE, GL_FALSE, offsetof(CellDrawing, character));
-    perCell(FOREGROUND, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(CellDrawing, foreground));
-    perCell(BACKGROUND, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(CellDrawing, background));
+    constexpr GLsizei stride = sizeof(Corner);
+    glEnableVertexAttribArray(POSITION);
+    glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Corner, x)));
+    glEnableVertexAttribArray(COLOR);
+    glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Corner, r)));
+    glEnableVertexAttribArray(TEXEL);
+    glVertexAttribPointer(TEXEL, 2, GL_UNSIGNED_SHORT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Corner, u)));
+    glGenBuffers(1, &indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
 
     glGenTextures(1, &glyphTexture);
     glBindTexture(GL_TEXTURE_2D, glyphTexture);
@@ -224,6 +175,10 @@ void BrowserRenderer::makeBuffers() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Until the glyphs are there, a solid texel for the backgrounds.
+    const unsigned char solid = 255;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 1, 1, 0, GL_ALPHA, GL_UNSIGNED_BYTE, &solid);
 }
 
 void BrowserRenderer::close() {
@@ -259,6 +214,8 @@ bool BrowserRenderer::fit() {
     glViewport(picture.left, height - picture.top - picture.height, picture.width, picture.height);
     setUniform(program, "area", static_cast<float>(picture.width),
                static_cast<float>(picture.height));
+    scaleX = static_cast<float>(picture.width) / static_cast<float>(pictureWidth);
+    scaleY = static_cast<float>(picture.height) / static_cast<float>(pictureHeight);
     // A resized canvas has lost its pixels: the frame starts afresh.
     clearPending = true;
     return true;
@@ -295,13 +252,14 @@ void BrowserRenderer::updateGlyphs(unsigned int glyphSize) {
     const double baseline = TILE_MARGIN + (cellHeight / 5.0 + glyphSize) * scale;
     bvRasteriseGlyphs(alpha.data(), width, height, tileWidth, tileHeight, ATLAS_COLUMNS, penX,
                       baseline, static_cast<double>(glyphSize) * scale);
+    for (int y = 0; y < tileHeight; ++y) {
+        std::fill_n(alpha.begin() + static_cast<std::ptrdiff_t>(y) * width, tileWidth, 255);
+    }
     glBindTexture(GL_TEXTURE_2D, glyphTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
                  alpha.data());
-    setUniform(program, "tile", static_cast<float>(tileWidth), static_cast<float>(tileHeight));
     setUniform(program, "atlas", static_cast<float>(width), static_cast<float>(height));
-    glUniform1f(glGetUniformLocation(program, "glyphsReady"), 1.0f);
     atlasTileWidth = tileWidth;
     atlasTileHeight = tileHeight;
     atlasGlyphSize = glyphSize;
@@ -319,6 +277,67 @@ void BrowserRenderer::applyClear() {
                  static_cast<float>(clearColor & 0xFF) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     clearPending = false;
+    drawnCells.assign(static_cast<std::size_t>(columns * rows), 0);
+}
+
+bool BrowserRenderer::backgroundShows(const CellDrawing& cell) {
+    const float column = std::floor(cell.column);
+    const float row = std::floor(cell.row);
+    const bool whole = column == cell.column && row == cell.row;
+    // The cells a background quad reaches into: its own at a whole cell, up
+    // to four otherwise.
+    const int right = static_cast<int>(column) + (whole ? 0 : 1);
+    const int bottom = static_cast<int>(row) + (whole ? 0 : 1);
+    bool drawnOn = !whole;
+    for (int y = static_cast<int>(row); y <= bottom; ++y) {
+        for (int x = static_cast<int>(column); x <= right; ++x) {
+            if (x < 0 || y < 0 || x >= columns || y >= rows) {
+                drawnOn = true;
+                continue;
+            }
+            unsigned char& drawn = drawnCells[static_cast<std::size_t>(y * columns + x)];
+            drawnOn = drawnOn || drawn != 0;
+            drawn = 1;
+        }
+    }
+    return drawnOn || cell.background != clearColor;
+}
+
+void BrowserRenderer::addQuad(float left, float top, float right, float bottom, unsigned int color,
+                              int texLeft, int texTop, int texRight, int texBottom) {
+    Corner corner;
+    corner.r = static_cast<std::uint8_t>(color >> 24);
+    corner.g = static_cast<std::uint8_t>(color >> 16);
+    corner.b = static_cast<std::uint8_t>(color >> 8);
+    corner.a = static_cast<std::uint8_t>(color);
+    auto at = [&](float x, float y, int u, int v) {
+        corner.x = x;
+        corner.y = y;
+        corner.u = static_cast<std::uint16_t>(u);
+        corner.v = static_cast<std::uint16_t>(v);
+        quads.push_back(corner);
+    };
+    at(left, top, texLeft, texTop);
+    at(right, top, texRight, texTop);
+    at(left, bottom, texLeft, texBottom);
+    at(right, bottom, texRight, texBottom);
+}
+
+void BrowserRenderer::reserveIndices(std::size_t count) {
+    if (count <= indexedQuads) {
+        return;
+    }
+    indexedQuads = count * 2;
+    std::vector<GLuint> order;
+    order.reserve(indexedQuads * 6);
+    for (GLuint quad = 0; quad < indexedQuads; ++quad) {
+        const GLuint first = quad * 4;
+        for (GLuint corner : {0u, 1u, 2u, 2u, 1u, 3u}) {
+            order.push_back(first + corner);
+        }
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(order.size() * sizeof(GLuint)),
+                 order.data(), GL_STATIC_DRAW);
 }
 
 void BrowserRenderer::draw(const CellDrawing* cells, std::size_t count, unsigned int glyphSize) {
@@ -328,18 +347,45 @@ void BrowserRenderer::draw(const CellDrawing* cells, std::size_t count, unsigned
     fit();
     updateGlyphs(glyphSize);
     applyClear();
-    if (count == 0) {
+    quads.clear();
+    const float width = cellWidth * scaleX;
+    const float height = cellHeight * scaleY;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CellDrawing& cell = cells[i];
+        // Where the desktop puts the background: a tenth of a cell left of
+        // the cell and a fifth above.
+        const float left = (cell.column - 0.1f) * width;
+        const float top = (cell.row - 0.2f) * height;
+        if (backgroundShows(cell) && (cell.background & 0xFFu) != 0) {
+            addQuad(left, top, left + width, top + height, cell.background, SOLID_TEXEL,
+                    SOLID_TEXEL, SOLID_TEXEL, SOLID_TEXEL);
+        }
+        const unsigned char character = static_cast<unsigned char>(cell.character);
+        if (!glyphsReady || character == ' ' || character == 0) {
+            continue;
+        }
+        const float x = std::floor(left + 0.5f) - TILE_MARGIN;
+        const float y = std::floor(top + 0.5f) - TILE_MARGIN;
+        const int u = character % ATLAS_COLUMNS * atlasTileWidth;
+        const int v = character / ATLAS_COLUMNS * atlasTileHeight;
+        addQuad(x, y, x + static_cast<float>(atlasTileWidth),
+                y + static_cast<float>(atlasTileHeight), cell.foreground, u, v, u + atlasTileWidth,
+                v + atlasTileHeight);
+    }
+    if (quads.empty()) {
         return;
     }
-    const std::size_t bytes = count * sizeof(CellDrawing);
-    glBindBuffer(GL_ARRAY_BUFFER, instances);
-    if (bytes > instanceCapacity) {
-        instanceCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+    const std::size_t bytes = quads.size() * sizeof(Corner);
+    glBindBuffer(GL_ARRAY_BUFFER, corners);
+    if (bytes > cornerCapacity) {
+        cornerCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cornerCapacity), nullptr,
                      GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), cells);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 12, static_cast<GLsizei>(count));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads.data());
+    const std::size_t quadCount = quads.size() / 4;
+    reserveIndices(quadCount);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_INT, nullptr);
 }
 
 void BrowserRenderer::present() {

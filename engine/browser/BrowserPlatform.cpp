@@ -1,6 +1,7 @@
 #include "engine/browser/BrowserPlatform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -153,7 +154,7 @@ BrowserPlatform& BrowserPlatform::getInstance() {
 
 BrowserPlatform::BrowserPlatform()
     : open(false), keyRepeat(true), cellWidth(1), cellHeight(1), framesRecorded(0), workStart(0),
-      lastFrameEnd(0) {}
+      lastFrameEnd(0), wakeLateness(0) {}
 
 PlatformType BrowserPlatform::getType() const {
     return PlatformType::BROWSER;
@@ -282,12 +283,18 @@ void BrowserPlatform::recordFrame(double now) {
     lastFrameEnd = now;
 }
 
-void BrowserPlatform::endFrame(int /*frameTimeMs*/, int sleepMs, bool paced) {
-    recordFrame(emscripten_get_now());
+void BrowserPlatform::endFrame(int frameTimeMs, int sleepMs, bool paced) {
+    const double now = emscripten_get_now();
+    recordFrame(now);
     // The browser shows the canvas and hands over input only while the
-    // page's script waits, so every frame waits, if only for a moment.
-    emscripten_sleep(paced && sleepMs > 0 ? static_cast<unsigned int>(sleepMs) : 0);
+    // page's script waits, so every frame waits, if only for a moment. Its
+    // timers fire late, by a few milliseconds on a busy machine; the next
+    // wait is that much shorter, so frames keep their pace on average.
+    const double wanted = paced && sleepMs > 0 ? sleepMs : 0;
+    const double asked = std::max(0.0, std::round(wanted - wakeLateness));
+    emscripten_sleep(static_cast<unsigned int>(asked));
     workStart = emscripten_get_now();
+    wakeLateness = std::clamp(workStart - now - asked, 0.0, static_cast<double>(frameTimeMs));
 }
 
 bool BrowserPlatform::hasThreads() const {
@@ -312,6 +319,12 @@ BrowserPlatform::FrameFigures BrowserPlatform::getFrameFigures() const {
     return figures;
 }
 
+void BrowserPlatform::resetFrameFigures() {
+    frameWork.clear();
+    frameIntervals.clear();
+    framesRecorded = 0;
+}
+
 } // namespace bv
 
 // The page's test hook and figures (pre.js wraps them). The text is kept
@@ -331,4 +344,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* bvFrameFigures() {
     figures[3] = measured.workMax;
     figures[4] = measured.intervalMedian;
     return figures;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bvResetFrameFigures() {
+    bv::BrowserPlatform::getInstance().resetFrameFigures();
 }

@@ -72,6 +72,8 @@ public:
         double intervalMedian = 0;
     };
     FrameFigures getFrameFigures() const;
+    // Forgets the frames so far, to measure one scene alone.
+    void resetFrameFigures();
 
 private:
     // The page's event handlers (BrowserPlatform.cpp).
@@ -96,6 +98,8 @@ private:
     std::size_t framesRecorded;
     double workStart;
     double lastFrameEnd;
+    // How much later than asked the last wait ended, in milliseconds.
+    double wakeLateness;
 };
 
 } // namespace bv

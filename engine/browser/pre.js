@@ -8,7 +8,8 @@
 //   stored files are back in it, so no save can replace them unread;
 //   Module.storageReady tells whether the storage is there at all.
 // - Module.screenText() and Module.frameFigures() read the last frame shown
-//   and the frame times, for tests and measurements.
+//   and the frame times, for tests and measurements;
+//   Module.resetFrameFigures() starts the figures afresh.
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   FS.mkdir('/save');
   FS.symlink('/app/program', '/proc/self/exe');
@@ -55,4 +56,10 @@ Module['frameFigures'] = function() {
     workMax: HEAPF64[at + 3],
     intervalMedian: HEAPF64[at + 4],
   };
+};
+
+Module['resetFrameFigures'] = function() {
+  if (runtimeInitialized) {
+    Module['_bvResetFrameFigures']();
+  }
 };

@@ -15,7 +15,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+
+import {ahead, dead, fail, findOwl, HOP, hop, launchChromium, mapReady, screenText, TITLE, turn,
+        waitForScreen} from './game.mjs';
 
 const url = process.argv[2];
 const screenshotAt = process.argv.indexOf('--screenshot');
@@ -25,38 +27,15 @@ if (!url) {
   process.exit(2);
 }
 
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const VIEWPORT = {width: 1280, height: 720};
-const TITLE = 'p e l l u n';
 const INITIALS = 'WEB';
-// The owl's glyph by facing, and its hop by facing (one map tile: two
-// columns sideways, one row up or down).
-const OWL = '^>v<';
-const HOP = [[0, -1], [2, 0], [0, 1], [-2, 0]];
 
 const problems = [];
 const browsers = new Set();
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brevane-web-'));
 
-function fail(message) {
-  throw new Error(message);
-}
-
 async function launch() {
-  const args = ['--enable-unsafe-swiftshader', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--no-first-run',
-                '--no-default-browser-check'];
-  // Chromium refuses its sandbox to root (CI runs as root).
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-  }
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args,
-    userDataDir,
-    defaultViewport: VIEWPORT,
-  });
+  const browser = await launchChromium({userDataDir, defaultViewport: VIEWPORT});
   browsers.add(browser);
   return browser;
 }
@@ -85,105 +64,6 @@ async function openGame(browser) {
   await page.goto(url);
   await waitForScreen(page, (text) => text.includes(TITLE), 'the title screen', 30000);
   return {page, titleAfter: Date.now() - started};
-}
-
-async function screenText(page) {
-  return page.evaluate(() => typeof Module !== 'undefined' && Module.screenText ?
-                                 Module.screenText() : '');
-}
-
-// Waits until the screen satisfies `test`; returns the screen's text.
-async function waitForScreen(page, test, what, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const text = await screenText(page);
-    if (test(text)) {
-      return text;
-    }
-    if (Date.now() > deadline) {
-      fail(`waited ${timeout / 1000} s for ${what}; the screen shows:\n${text}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-// The owl on the map rows (the top row is its status line): its cell and
-// facing, or null unless exactly one owl glyph shows.
-function findOwl(text) {
-  const rows = text.split('\n');
-  let owl = null;
-  for (let row = 1; row < rows.length; ++row) {
-    for (let column = 0; column < rows[row].length; ++column) {
-      const facing = OWL.indexOf(rows[row][column]);
-      if (facing >= 0) {
-        if (owl) {
-          return null;
-        }
-        owl = {column, row, facing};
-      }
-    }
-  }
-  return owl;
-}
-
-// What lies one hop from the owl in a facing: '#' a tree, '@' a seed, 'E'
-// the exit, '}' a bug, ' ' open ground.
-function ahead(text, owl, facing) {
-  const rows = text.split('\n');
-  const [dx, dy] = HOP[facing];
-  const row = rows[owl.row + dy] || '';
-  return row[owl.column + dx] || '#';
-}
-
-const dead = (text) => text.includes('you died!');
-
-// The map builder shows its stage in the middle of the screen until the map
-// is done; the owl is placed on its start tile only then.
-const BUILDING = ['generating map!', 'waiting for thread exit!', 'map generation done!',
-                  'waiting for build start!', 'building map!', 'map building done!',
-                  'sending event!'];
-const mapReady = (text) => findOwl(text) !== null && !BUILDING.some((t) => text.includes(t));
-
-// Turns the owl to `facing` with d (right) and a (left).
-async function turn(page, owl, facing) {
-  const right = (facing - owl.facing + 4) % 4;
-  const presses = right === 3 ? ['a'] : Array(right).fill('d');
-  for (const key of presses) {
-    await page.keyboard.press(key);
-  }
-  const text = await waitForScreen(page, (t) => dead(t) || findOwl(t)?.facing === facing,
-                                   `the owl to face ${OWL[facing]}`);
-  return dead(text) ? null : findOwl(text);
-}
-
-async function framesShown(page) {
-  return page.evaluate(() => Module.frameFigures().frames);
-}
-
-// One hop in the owl's facing; the screen after it. The owl takes no hop in
-// the few frames after the last one, so a press that five frames later has
-// not moved it was too early, and is made again.
-async function hop(page, owl) {
-  const hopped = (t) => {
-    const moved = findOwl(t);
-    return dead(t) || (moved && (moved.column !== owl.column || moved.row !== owl.row));
-  };
-  const deadline = Date.now() + 10000;
-  for (;;) {
-    const pressedAt = await framesShown(page);
-    await page.keyboard.press('w');
-    let text;
-    do {
-      await new Promise((resolve) => setTimeout(resolve, 50));
-      text = await screenText(page);
-      if (hopped(text)) {
-        return text;
-      }
-    } while (await framesShown(page) < pressedAt + 5);
-    if (Date.now() > deadline) {
-      fail(`waited 10 s for the owl to hop; the screen shows:\n${text}`);
-    }
-  }
 }
 
 // Hops the owl onto open ground twice, checking where it lands.

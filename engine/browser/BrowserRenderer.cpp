@@ -344,7 +344,12 @@ void BrowserRenderer::draw(const CellDrawing* cells, std::size_t count, unsigned
     if (!isOpen()) {
         return;
     }
-    fit();
+    // A resize reaches fit() through its event; a new pixel ratio (the
+    // window moved to another screen) may come without one. Asking for the
+    // canvas's size every frame would make the browser lay the page out.
+    if (emscripten_get_device_pixel_ratio() != pixelRatio) {
+        fit();
+    }
     updateGlyphs(glyphSize);
     applyClear();
     quads.clear();

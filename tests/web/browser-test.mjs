@@ -152,6 +152,19 @@ async function storedTable(page) {
   }));
 }
 
+// A window of another size and pixel ratio: the canvas takes its pixels.
+async function canvasFollowsTheWindow(page) {
+  await page.setViewport({width: 700, height: 500, deviceScaleFactor: 2});
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width === 1400 && canvas.height === 1000;
+  }, {timeout: 10000}).catch(() => fail('the canvas did not follow the window to 1400 x 1000'));
+  if (screenshot) {
+    await page.screenshot({path: screenshot.replace(/\.png$/, '-small.png')});
+  }
+  await page.setViewport(VIEWPORT);
+}
+
 async function tableShowsInitials(page, when) {
   await page.keyboard.press('h');
   await waitForScreen(page, (t) => t.includes('rank   name') && t.includes(` ${INITIALS} `),
@@ -182,6 +195,7 @@ async function main() {
   }
   await page.keyboard.press('Enter');
   await waitForScreen(page, (t) => t.includes(TITLE), 'the title screen after the run');
+  await canvasFollowsTheWindow(page);
   const figures = await page.evaluate(() => Module.frameFigures());
 
   await page.reload();

@@ -152,6 +152,30 @@ async function storedTable(page) {
   }));
 }
 
+// No audio before the first key press (the browser would keep it mute and
+// complain); with it, Web Audio runs and holds the game's five sounds. AL is
+// the OpenAL of emscripten's script.
+async function audioStartsWithTheFirstKey(page) {
+  const audio = () => page.evaluate(() => (typeof AL === 'undefined' || !AL.currentCtx) ? null : {
+    state: AL.currentCtx.audioCtx.state,
+    buffers: Object.values(AL.buffers).filter((buffer) => buffer && buffer.length > 0).length,
+  });
+  const before = await audio();
+  if (before) {
+    fail(`audio started before any key was pressed: ${JSON.stringify(before)}`);
+  }
+  await page.keyboard.press('p');
+  const deadline = Date.now() + 5000;
+  let after = await audio();
+  while (!(after && after.state === 'running' && after.buffers >= 5)) {
+    if (Date.now() > deadline) {
+      fail(`audio did not start with the first key press: ${JSON.stringify(after)}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    after = await audio();
+  }
+}
+
 // A window of another size and pixel ratio: the canvas takes its pixels.
 async function canvasFollowsTheWindow(page) {
   await page.setViewport({width: 700, height: 500, deviceScaleFactor: 2});
@@ -176,7 +200,7 @@ async function main() {
   let {page, titleAfter} = await openGame(browser);
   console.log(`browser test: the title screen after ${titleAfter} ms`);
 
-  await page.keyboard.press('p');
+  await audioStartsWithTheFirstKey(page);
   await waitForScreen(page, (t) => mapReady(t) && !t.includes(TITLE), 'the forest', 20000);
   if (screenshot) {
     await page.screenshot({path: screenshot});

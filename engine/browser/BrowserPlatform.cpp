@@ -15,8 +15,8 @@ extern "C" {
 int bvLoadCellFont(const char* path);
 // 1 when the page's storage holds the working directory (pre.js).
 int bvStorageReady();
-// Tells the page that the window has closed.
-void bvWindowClosed();
+// Shows the canvas as the window opens, hides it as it closes.
+void bvShowWindow(const char* canvas, int shown);
 }
 
 namespace bv {
@@ -177,6 +177,7 @@ int BrowserPlatform::openWindow(const WindowSettings& settings, std::string& err
     setWindowTitle(settings.title);
     listen(true);
     open = true;
+    bvShowWindow(CANVAS, 1);
     workStart = lastFrameEnd = emscripten_get_now();
     return 0;
 }
@@ -204,7 +205,7 @@ void BrowserPlatform::closeWindow() {
     renderer.close();
     pending.clear();
     open = false;
-    bvWindowClosed();
+    bvShowWindow(CANVAS, 0);
 }
 
 void BrowserPlatform::setWindowTitle(const std::string& title) {

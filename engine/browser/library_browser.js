@@ -69,9 +69,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The game has closed its window: the page says so (Module.onWindowClosed).
-  bvWindowClosed: function() {
-    if (Module['onWindowClosed']) {
+  // Shows or hides the canvas as the window opens or closes; a closed window
+  // is the page's to explain (Module.onWindowClosed).
+  bvShowWindow: function(selector, shown) {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    if (canvas) {
+      canvas.style.visibility = shown ? '' : 'hidden';
+    }
+    if (!shown && Module['onWindowClosed']) {
       Module['onWindowClosed']();
     }
   },

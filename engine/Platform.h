@@ -161,8 +161,8 @@ public:
     // --- Frames and threads -----------------------------------------------
 
     // Runs the frame loop: calls `frame` until it answers false. A platform
-    // whose frames are driven from outside (a browser's animation frames)
-    // hands `frame` to that instead.
+    // whose frames are driven from outside hands `frame` to that instead
+    // (the browser's need not: its endFrame gives the browser its turn).
     virtual void runLoop(const std::function<bool()>& frame) {
         while (frame()) {
         }

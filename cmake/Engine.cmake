@@ -1,23 +1,32 @@
 # The engine library (namespace bv), the cell font and the installed package:
 # everything a game programmer needs, and all an engine-only build makes.
 
-find_package(SFML 2.5 COMPONENTS graphics window system audio REQUIRED)
-find_package(Threads REQUIRED)
-
-# The engine's core knows no platform; each platform is a folder of its own.
-# This build holds the desktop (SFML) and the headless platform.
+# The engine's core knows no platform; each platform is a folder of its own,
+# and the build chooses the folders: the desktop build holds the desktop
+# (SFML) and the headless platform, the browser build the browser and the
+# headless platform.
+if(EMSCRIPTEN)
+    set(ENGINE_PLATFORM_FOLDER browser)
+else()
+    set(ENGINE_PLATFORM_FOLDER desktop)
+    find_package(SFML 2.5 COMPONENTS graphics window system audio REQUIRED)
+    find_package(Threads REQUIRED)
+endif()
 file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp
-     ${PROJECT_SOURCE_DIR}/engine/headless/*.cpp ${PROJECT_SOURCE_DIR}/engine/desktop/*.cpp)
+     ${PROJECT_SOURCE_DIR}/engine/headless/*.cpp
+     ${PROJECT_SOURCE_DIR}/engine/${ENGINE_PLATFORM_FOLDER}/*.cpp)
 add_library(brevane_engine STATIC ${ENGINE_SOURCES})
 # Includes are written from the repository root; the installed package has
 # its own include root (see below).
 target_include_directories(brevane_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
 target_compile_options(brevane_engine PRIVATE ${BREVANE_WARNINGS})
-# The headers that name SFML's key codes declare them only where the desktop
-# platform is built.
-target_compile_definitions(brevane_engine PUBLIC BREVANE_DESKTOP_PLATFORM=1)
-target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-system sfml-audio
-                      Threads::Threads)
+if(NOT EMSCRIPTEN)
+    # The headers that name SFML's key codes declare them only where the
+    # desktop platform is built.
+    target_compile_definitions(brevane_engine PUBLIC BREVANE_DESKTOP_PLATFORM=1)
+    target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-system sfml-audio
+                          Threads::Threads)
+endif()
 
 # --- The cell font ----------------------------------------------------------
 
@@ -28,11 +37,14 @@ target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-syste
 # The tool needs Debian's font tools, which are installed for the system's own
 # Python (not one that may come first on PATH). It lands in the run folder,
 # where the game reads it.
-find_file(BREVANE_SYSTEM_FONT DejaVuSansMono.ttf
-          PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
-find_file(BREVANE_SYSTEM_FONT_COPYRIGHT copyright
-          PATHS /usr/share/doc/fonts-dejavu-core REQUIRED NO_DEFAULT_PATH)
-find_program(BREVANE_FONT_PYTHON python3 PATHS /usr/bin REQUIRED NO_DEFAULT_PATH)
+# (The system's own files, also when a cross build such as the browser's
+# looks for its libraries elsewhere.)
+find_file(BREVANE_SYSTEM_FONT DejaVuSansMono.ttf PATHS /usr/share/fonts/truetype/dejavu
+          REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_file(BREVANE_SYSTEM_FONT_COPYRIGHT copyright PATHS /usr/share/doc/fonts-dejavu-core
+          REQUIRED NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_program(BREVANE_FONT_PYTHON python3 PATHS /usr/bin REQUIRED NO_DEFAULT_PATH
+             NO_CMAKE_FIND_ROOT_PATH)
 execute_process(COMMAND ${BREVANE_FONT_PYTHON} -I -c "import fontTools.subset"
                 RESULT_VARIABLE font_tools_missing OUTPUT_QUIET ERROR_QUIET)
 if(font_tools_missing)
@@ -55,6 +67,11 @@ add_custom_target(brevane_cell_font ALL DEPENDS ${BREVANE_FONT_FILE} ${BREVANE_F
 
 # brevane_add_run_folder(), for the examples here as for games elsewhere.
 include(${PROJECT_SOURCE_DIR}/cmake/BrevaneRunFolder.cmake)
+
+# A page is not installed.
+if(EMSCRIPTEN)
+    return()
+endif()
 
 # --- Installed package ------------------------------------------------------
 

@@ -18,9 +18,9 @@ add_library(brevane_selftest STATIC ${SELFTEST_SOURCES})
 target_compile_options(brevane_selftest PRIVATE ${BREVANE_WARNINGS})
 target_link_libraries(brevane_selftest PUBLIC brevane_game)
 
-# A fuzzing build makes the fuzz targets instead of the program (see the
-# top-level CMakeLists.txt).
-if(BREVANE_FUZZ)
+# A fuzzing build makes the fuzz targets instead of the program, and the
+# browser build makes it as a page (see the top-level CMakeLists.txt).
+if(BREVANE_FUZZ OR EMSCRIPTEN)
     return()
 endif()
 
@@ -46,8 +46,10 @@ foreach(sprite ${SPRITE_FILES})
     list(APPEND RUN_SPRITES ${RUN_DIR}/Resources/Sprites/${name})
 endforeach()
 
-add_executable(soundmaker ${PROJECT_SOURCE_DIR}/tools/soundmaker.cpp)
+add_executable(soundmaker ${PROJECT_SOURCE_DIR}/tools/soundmaker.cpp
+               ${PROJECT_SOURCE_DIR}/tools/GameSounds.cpp)
 target_compile_options(soundmaker PRIVATE ${BREVANE_WARNINGS})
+target_include_directories(soundmaker PRIVATE ${PROJECT_SOURCE_DIR})
 set(RUN_SOUNDS "")
 foreach(name move getseed nextlevel death outside)
     list(APPEND RUN_SOUNDS ${RUN_DIR}/Resources/Sounds/${name}.wav)

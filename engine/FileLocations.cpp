@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/Platform.h"
+
 namespace bv {
 
 namespace {
@@ -246,6 +248,10 @@ std::string FileLocations::getExecutableFolder() const {
 std::string FileLocations::getInstalledDataFolder() const {
     std::lock_guard<std::mutex> guard(lock);
     return installedDataFolder;
+}
+
+bool FileLocations::commitWrites() {
+    return currentPlatform().persistFiles();
 }
 
 } // namespace bv

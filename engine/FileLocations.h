@@ -85,6 +85,12 @@ public:
     // <executable folder>/../share/<application name>/, with the "bin/"
     // step taken off; "" without an executable folder.
     std::string getInstalledDataFolder() const;
+    // Called after writing a file the game keeps (a save): returns once the
+    // files written are kept for good, true when they are, false when the
+    // platform could not keep them (report the save as failed). A browser
+    // keeps files in its own storage, which this brings up to date; on the
+    // desktop a closed file is already on disk.
+    bool commitWrites();
 
 private:
     std::string chooseWriteFolder(WriteKind kind, std::string& missing) const;

@@ -157,8 +157,8 @@ void GameManager::run() {
         return;
     }
     nextFrame = 0;
-    // The platform runs the loop: the desktop and headless ones right here,
-    // a browser from its animation frames.
+    // The platform runs the loop; all of them so far right here (the
+    // browser's frames hand control to the browser as they end).
     currentPlatform().runLoop([this] {
         runFrame(true);
         // Tested only here, so a frame that ends the game still runs to its end.

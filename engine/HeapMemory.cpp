@@ -8,11 +8,13 @@
 
 namespace bv {
 
+#if defined(__GLIBC__)
 namespace {
 
 constexpr int HEAP_TRIM_THRESHOLD_BYTES = 16 * 1024 * 1024;
 
 } // namespace
+#endif
 
 void keepFreedMemoryForReuse() {
 #if defined(__GLIBC__)

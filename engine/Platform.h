@@ -177,8 +177,8 @@ public:
     // --- Frames and threads -----------------------------------------------
 
     // Runs the frame loop: calls `frame` until it answers false. A platform
-    // whose frames are driven from outside (a browser's animation frames)
-    // hands `frame` to that instead.
+    // whose frames are driven from outside hands `frame` to that instead
+    // (the browser's need not: its endFrame gives the browser its turn).
     virtual void runLoop(const std::function<bool()>& frame) {
         while (frame()) {
         }
@@ -189,6 +189,14 @@ public:
     virtual void endFrame(int frameTimeMs, int sleepMs, bool paced) = 0;
     // Whether a map generator (or anything else) may start threads here.
     virtual bool hasThreads() const { return true; }
+
+    // --- Files ------------------------------------------------------------
+
+    // Makes the files written so far last: returns once they are in the
+    // storage that outlives the program, true when they are; false when
+    // they could not be kept. Where files go straight to disk there is
+    // nothing to do.
+    virtual bool persistFiles() { return true; }
 };
 
 // The platform of the next or the running start-up: the one chosen with

@@ -236,7 +236,11 @@ HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
     if (table.size() > MAX_HIGH_SCORES) {
         table.resize(MAX_HIGH_SCORES);
     }
-    file.replace(formatTable(table), why);
+    // Where files are kept elsewhere (a browser's storage) the save is done
+    // only once they are there.
+    if (file.replace(formatTable(table), why) && !bv::FileLocations::getInstance().commitWrites()) {
+        why = "the platform could not keep the saved table";
+    }
     return save;
 }
 

@@ -256,6 +256,9 @@ private:
     std::atomic<bool> stopRequested;
     // True while generateMap runs: the time limit applies only then.
     std::atomic<bool> attemptRunning;
+    // An attempt started where there are no threads, to run on the frame
+    // thread at the next step.
+    bool attemptWaiting;
 };
 
 } // namespace pellun

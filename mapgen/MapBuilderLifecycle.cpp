@@ -44,7 +44,7 @@ MapBuilder::MapBuilder(std::shared_ptr<MapObjectMaker> maker)
     : objectMaker(std::move(maker)), genTime(0), buildTime(0), timeout(0), player(nullptr),
       playerId(0), abandoned(false), deleteMode(false), currentMode(GenerationStages::READY),
       baseFunctionExit(false), errorEventSent(false), retryCount(0), stopRequested(false),
-      attemptRunning(false) {
+      attemptRunning(false), attemptWaiting(false) {
     // std::mt19937's default construction already seeds with 5489, and the
     // timer starts running when it is constructed.
     setCameraAffected(false);
@@ -117,6 +117,13 @@ int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
     playerId = owl->getId();
     buildState.reset();
 
+    if (!bv::GameManager::getInstance().hasThreads()) {
+        // Where no thread can be started the attempt runs on this thread at
+        // the next step, so "generating map!" still shows for a frame and
+        // the stages and events that follow are those of a worker.
+        attemptWaiting = true;
+        return 0;
+    }
     try {
         generationThread = startWorkerThread();
     } catch (const std::exception& error) {
@@ -177,7 +184,14 @@ int MapBuilder::eventHandler(const bv::Event* event) {
     case GenerationStages::DONE:
     case GenerationStages::READY:
     case GenerationStages::STAGE_ERROR_DONE:
+        break;
     case GenerationStages::GENERATING_MAP:
+        if (attemptWaiting) {
+            attemptWaiting = false;
+            // The worker's body, here: it leaves the plan, the stage and the
+            // worker-finished flag as a worker would.
+            generateMap();
+        }
         break;
     case GenerationStages::MAP_GENERATION_ERROR:
         // The worker's last act is setting baseFunctionExit, so the join

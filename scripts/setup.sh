@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only when one is missing.
-# Usage: scripts/setup.sh [--bench]
+# Usage: scripts/setup.sh [--bench | --web]
 #   --bench   also what the benchmarks compare with and profile by, which
 #             neither the game nor its tests need: libtcod (libtcod-dev) and
 #             perf (linux-perf)
+#   --web     also what the browser build and its test need: emscripten,
+#             chromium, and Node.js with npm (npm only where no npm is on
+#             PATH: a Node.js from elsewhere brings its own)
 set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark-dev
@@ -11,9 +14,14 @@ PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark
           libclang-rt-14-dev librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db)
 case "${1:-}" in
 --bench) PACKAGES+=(libtcod-dev linux-perf) ;;
+--web)
+    PACKAGES+=(emscripten chromium)
+    command -v node >/dev/null || PACKAGES+=(nodejs)
+    command -v npm >/dev/null || PACKAGES+=(npm)
+    ;;
 "") ;;
 *)
-    echo "usage: scripts/setup.sh [--bench]" >&2
+    echo "usage: scripts/setup.sh [--bench | --web]" >&2
     exit 2
     ;;
 esac

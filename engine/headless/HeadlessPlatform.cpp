@@ -1,7 +1,5 @@
 #include "engine/headless/HeadlessPlatform.h"
 
-#include <cmath>
-
 #include "engine/Clock.h"
 #include "engine/headless/HeadlessSound.h"
 
@@ -15,7 +13,7 @@ HeadlessPlatform& HeadlessPlatform::getInstance() {
 }
 
 HeadlessPlatform::HeadlessPlatform()
-    : open(false), columns(0), rows(0), cellWidth(1), cellHeight(1), framesShown(0) {}
+    : open(false), cellWidth(1), cellHeight(1), framesShown(0), threadsAvailable(true) {}
 
 // --- Injected input ---------------------------------------------------------
 
@@ -90,55 +88,39 @@ std::size_t HeadlessPlatform::getPendingInputCount() const {
 // --- The last frame shown ---------------------------------------------------
 
 int HeadlessPlatform::getColumns() const {
-    return columns;
+    return screen.getColumns();
 }
 
 int HeadlessPlatform::getRows() const {
-    return rows;
-}
-
-std::size_t HeadlessPlatform::indexOf(int column, int row) const {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-           static_cast<std::size_t>(column);
+    return screen.getRows();
 }
 
 ScreenCell HeadlessPlatform::getCell(int column, int row) const {
-    if (column < 0 || column >= columns || row < 0 || row >= rows) {
-        return ScreenCell();
-    }
-    return shown[indexOf(column, row)];
+    return screen.getCell(column, row);
 }
 
 std::string HeadlessPlatform::getLine(int row) const {
-    if (row < 0 || row >= rows) {
-        return "";
-    }
-    std::string line(static_cast<std::size_t>(columns), ' ');
-    for (int column = 0; column < columns; ++column) {
-        line[static_cast<std::size_t>(column)] = shown[indexOf(column, row)].character;
-    }
-    return line;
+    return screen.getLine(row);
 }
 
 std::vector<std::string> HeadlessPlatform::getLines() const {
-    std::vector<std::string> lines;
-    for (int row = 0; row < rows; ++row) {
-        lines.push_back(getLine(row));
-    }
-    return lines;
+    return screen.getLines();
 }
 
 std::string HeadlessPlatform::getText() const {
-    std::string text;
-    for (int row = 0; row < rows; ++row) {
-        text += getLine(row);
-        text += '\n';
-    }
-    return text;
+    return screen.getText();
 }
 
 unsigned long long HeadlessPlatform::getFramesShown() const {
     return framesShown;
+}
+
+void HeadlessPlatform::setThreadsAvailable(bool available) {
+    threadsAvailable = available;
+}
+
+bool HeadlessPlatform::hasThreads() const {
+    return threadsAvailable;
 }
 
 // --- The platform -----------------------------------------------------------
@@ -148,12 +130,9 @@ PlatformType HeadlessPlatform::getType() const {
 }
 
 int HeadlessPlatform::openWindow(const WindowSettings& settings, std::string& /*error*/) {
-    columns = settings.columns;
-    rows = settings.rows;
-    cellWidth = static_cast<float>(settings.pictureWidth) / static_cast<float>(columns);
-    cellHeight = static_cast<float>(settings.pictureHeight) / static_cast<float>(rows);
-    drawing.assign(static_cast<std::size_t>(columns * rows), ScreenCell());
-    shown = drawing;
+    cellWidth = static_cast<float>(settings.pictureWidth) / static_cast<float>(settings.columns);
+    cellHeight = static_cast<float>(settings.pictureHeight) / static_cast<float>(settings.rows);
+    screen.resize(settings.columns, settings.rows);
     pending.clear();
     framesShown = 0;
     open = true;
@@ -202,28 +181,16 @@ GlyphBox HeadlessPlatform::getGlyph(unsigned char /*character*/, unsigned int si
 }
 
 void HeadlessPlatform::draw(const FrameBatch& batch) {
-    for (std::size_t i = 0; i < batch.cellCount; ++i) {
-        const CellDrawing& cell = batch.cells[i];
-        const long column = std::lround(cell.column);
-        const long row = std::lround(cell.row);
-        if (column < 0 || column >= columns || row < 0 || row >= rows) {
-            continue;
-        }
-        // Later drawings cover earlier ones, as on a window.
-        drawing[indexOf(static_cast<int>(column), static_cast<int>(row))] =
-            ScreenCell{cell.character, cell.foreground, cell.background};
-    }
+    screen.draw(batch);
 }
 
 void HeadlessPlatform::display() {
-    shown = drawing;
+    screen.show();
     ++framesShown;
 }
 
 void HeadlessPlatform::clear(unsigned int color) {
-    ScreenCell blank;
-    blank.background = color;
-    drawing.assign(drawing.size(), blank);
+    screen.clear(color);
 }
 
 std::unique_ptr<PlatformSound> HeadlessPlatform::makeSound() {

@@ -4,20 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/CellScreen.h"
 #include "engine/EventKeyboard.h"
 #include "engine/EventMouse.h"
 #include "engine/Platform.h"
 #include "engine/Vector.h"
 
 namespace bv {
-
-// One character cell of a frame shown on the headless platform: the
-// character on top and its colours, packed 0xRRGGBBAA.
-struct ScreenCell {
-    char character = ' ';
-    unsigned int foreground = 0xFFFFFFFFu;
-    unsigned int background = 0x000000FFu;
-};
 
 // The engine with no display, no GPU and no audio device: for tests, and for
 // machines that have none.
@@ -79,6 +72,14 @@ public:
     // Frames shown since start-up.
     unsigned long long getFramesShown() const;
 
+    // --- The machine ---------------------------------------------------------
+
+    // Whether the platform lets a game start threads (hasThreads); true
+    // until set. false runs a game as on a platform that has none (a
+    // browser), so that path can be tested here. A setting: it holds until
+    // changed, across restarts.
+    void setThreadsAvailable(bool available);
+
 private:
     HeadlessPlatform();
 
@@ -97,20 +98,17 @@ private:
     std::unique_ptr<PlatformSound> makeSound() override;
     std::unique_ptr<PlatformSound> makeMusic() override;
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
+    bool hasThreads() const override;
 
     void inject(PlatformEvent event);
-    std::size_t indexOf(int column, int row) const;
 
     bool open;
-    int columns;
-    int rows;
     float cellWidth;
     float cellHeight;
     std::deque<PlatformEvent> pending;
-    // The frame being drawn, and the one last shown.
-    std::vector<ScreenCell> drawing;
-    std::vector<ScreenCell> shown;
+    CellScreen screen;
     unsigned long long framesShown;
+    bool threadsAvailable;
 };
 
 } // namespace bv

@@ -213,6 +213,21 @@ protected:
         return true;
     }
 
+    // From a finished plan the machine takes six steps: join, two hand-over
+    // steps, the build, the done step and the send; the done event comes
+    // with the last.
+    void stepFromPlanToDone(MapBuilder* builder) {
+        const std::vector<Stage::GenerationStage> after = {
+            Stage::MAP_GENERATION_DONE, Stage::WAITING_FOR_BUILD_START, Stage::BUILDING_MAP,
+            Stage::MAP_BUILDING_DONE,   Stage::SENDING_EVENT,           Stage::DONE};
+        const std::size_t reportsBefore = listener->reports.size();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(listener->reports.size(), reportsBefore) << "before step " << i + 1;
+            frame();
+            EXPECT_EQ(builder->getCurrentMode(), after[i]) << "after step " << i + 1;
+        }
+    }
+
     static std::string log() { return readFile(bv::LOGFILE_NAME); }
 
     static MapBuilder* onlyBuilder() {

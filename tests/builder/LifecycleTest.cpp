@@ -61,14 +61,7 @@ TEST_F(Lifecycle, DoneEventComesOnTheSixthStepWithTheOwlLast) {
     EXPECT_EQ(builder->getCurrentMode(), Stage::WAITING_FOR_THREAD_EXIT);
     EXPECT_TRUE(builder->getVisible());
 
-    const std::vector<Stage::GenerationStage> after = {
-        Stage::MAP_GENERATION_DONE, Stage::WAITING_FOR_BUILD_START, Stage::BUILDING_MAP,
-        Stage::MAP_BUILDING_DONE,   Stage::SENDING_EVENT,           Stage::DONE};
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        EXPECT_TRUE(listener->reports.empty()) << "before step " << i + 1;
-        frame();
-        EXPECT_EQ(builder->getCurrentMode(), after[i]) << "after step " << i + 1;
-    }
+    stepFromPlanToDone(builder);
     ASSERT_EQ(listener->reports.size(), 1u);
     const DoneReport& done = listener->reports[0];
     EXPECT_FALSE(done.error);

@@ -1,0 +1,352 @@
+#include "engine/browser/BrowserPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/browser/BrowserKeys.h"
+#include "engine/browser/BrowserSound.h"
+
+extern "C" {
+// engine/browser/library_browser.js: starts loading the cell font from the
+// file system into the page's fonts; 0, or -1 when the file is not there.
+int bvLoadCellFont(const char* path);
+// 1 when the page's storage holds the working directory (pre.js).
+int bvStorageReady();
+// Shows the canvas as the window opens, hides it as it closes.
+void bvShowWindow(const char* canvas, int shown);
+}
+
+namespace bv {
+
+namespace {
+
+// The page's canvas, as emscripten's pages name it.
+const char* const CANVAS = "#canvas";
+// A minute of frames for the figures.
+constexpr std::size_t FIGURE_FRAMES = 1800;
+
+// Brings the browser's storage up to date with the working directory and
+// resolves once it holds every file: 1, or 0 when it could not.
+EM_ASYNC_JS(int, bvSyncStorage, (), {
+    return await new Promise(function(resolve) {
+        FS.syncfs(
+            false, function(error) {
+                if (error) {
+                    err('brevane: the browser did not keep the files just written: ' + error);
+                }
+                resolve(error ? 0 : 1);
+            });
+    });
+});
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) {
+        return 0;
+    }
+    const std::size_t at =
+        std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at),
+                     values.end());
+    return values[at];
+}
+
+Mouse::Button engineButton(unsigned short button) {
+    switch (button) {
+    case 0:
+        return Mouse::LEFT;
+    case 1:
+        return Mouse::MIDDLE;
+    case 2:
+        return Mouse::RIGHT;
+    default:
+        return Mouse::UNDEFINED_MOUSE_BUTTON;
+    }
+}
+
+PlatformEvent eventOfType(PlatformEvent::Type type) {
+    PlatformEvent event;
+    event.type = type;
+    return event;
+}
+
+} // namespace
+
+// The page's event handlers, each queueing the engine's event for the next
+// frame's input step. Their answer tells the browser whether the page has
+// taken the event (no scrolling on space or the arrows, say).
+struct BrowserEvents {
+    static BrowserPlatform& platform(void* user) { return *static_cast<BrowserPlatform*>(user); }
+
+    static EM_BOOL key(int type, const EmscriptenKeyboardEvent* key, void* user) {
+        const Keyboard::Key engineKey = browserKeyToEngineKey(key->key, key->code);
+        if (engineKey == Keyboard::UNDEFINED_KEY) {
+            return EM_FALSE;
+        }
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+            // Within a key press the page may start its sound.
+            BrowserSound::startAudio();
+        }
+        if (type != EMSCRIPTEN_EVENT_KEYDOWN || !key->repeat || platform(user).keyRepeat) {
+            PlatformEvent event =
+                eventOfType(type == EMSCRIPTEN_EVENT_KEYDOWN ? PlatformEvent::KEY_PRESSED
+                                                             : PlatformEvent::KEY_RELEASED);
+            event.key = engineKey;
+            platform(user).queue(event);
+        }
+        // The browser's own shortcuts (reload, zoom, developer tools) stay
+        // the browser's; the page takes the rest (no scrolling on space).
+        const bool shortcut = key->ctrlKey || key->metaKey || key->altKey ||
+                              (engineKey >= Keyboard::F1 && engineKey <= Keyboard::F12);
+        return shortcut ? EM_FALSE : EM_TRUE;
+    }
+
+    static EM_BOOL mouse(int type, const EmscriptenMouseEvent* mouse, void* user) {
+        BrowserPlatform& browser = platform(user);
+        PlatformEvent event;
+        switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            BrowserSound::startAudio();
+            event.type = PlatformEvent::MOUSE_PRESSED;
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            event.type = PlatformEvent::MOUSE_RELEASED;
+            break;
+        default:
+            event.type = PlatformEvent::MOUSE_MOVED;
+            break;
+        }
+        event.button = engineButton(mouse->button);
+        browser.renderer.canvasToPicture(static_cast<double>(mouse->targetX),
+                                         static_cast<double>(mouse->targetY), event.x, event.y);
+        browser.queue(event);
+        return EM_FALSE;
+    }
+
+    static EM_BOOL focus(int type, const EmscriptenFocusEvent*, void* user) {
+        platform(user).queue(eventOfType(type == EMSCRIPTEN_EVENT_BLUR
+                                             ? PlatformEvent::FOCUS_LOST
+                                             : PlatformEvent::FOCUS_GAINED));
+        return EM_FALSE;
+    }
+
+    static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* change, void* user) {
+        if (change->hidden) {
+            platform(user).queue(eventOfType(PlatformEvent::FOCUS_LOST));
+        }
+        return EM_FALSE;
+    }
+
+    static EM_BOOL resize(int, const EmscriptenUiEvent*, void* user) {
+        platform(user).queue(eventOfType(PlatformEvent::RESIZED));
+        return EM_FALSE;
+    }
+};
+
+BrowserPlatform& BrowserPlatform::getInstance() {
+    // Never destroyed: the display manager's own destructor, at program exit,
+    // may still close the window through it.
+    static BrowserPlatform* browser = new BrowserPlatform();
+    return *browser;
+}
+
+BrowserPlatform::BrowserPlatform()
+    : open(false), keyRepeat(true), cellWidth(1), cellHeight(1), framesRecorded(0), workStart(0),
+      lastFrameEnd(0), wakeLateness(0) {}
+
+PlatformType BrowserPlatform::getType() const {
+    return PlatformType::BROWSER;
+}
+
+int BrowserPlatform::openWindow(const WindowSettings& settings, std::string& error) {
+    closeWindow();
+    if (bvLoadCellFont(settings.fontPath.c_str()) != 0) {
+        error = "could not open font file " + settings.fontPath;
+        return -1;
+    }
+    if (!renderer.open(CANVAS, settings.pictureWidth, settings.pictureHeight, settings.columns,
+                       settings.rows, error)) {
+        return -1;
+    }
+    cellWidth = static_cast<float>(settings.pictureWidth) / static_cast<float>(settings.columns);
+    cellHeight = static_cast<float>(settings.pictureHeight) / static_cast<float>(settings.rows);
+    screen.resize(settings.columns, settings.rows);
+    pending.clear();
+    setWindowTitle(settings.title);
+    listen(true);
+    open = true;
+    bvShowWindow(CANVAS, 1);
+    workStart = lastFrameEnd = emscripten_get_now();
+    return 0;
+}
+
+void BrowserPlatform::listen(bool on) {
+    void* user = on ? this : nullptr;
+    const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(page, user, EM_TRUE, on ? BrowserEvents::key : nullptr);
+    emscripten_set_keyup_callback(page, user, EM_TRUE, on ? BrowserEvents::key : nullptr);
+    emscripten_set_mousedown_callback(CANVAS, user, EM_TRUE, on ? BrowserEvents::mouse : nullptr);
+    emscripten_set_mouseup_callback(CANVAS, user, EM_TRUE, on ? BrowserEvents::mouse : nullptr);
+    emscripten_set_mousemove_callback(CANVAS, user, EM_TRUE, on ? BrowserEvents::mouse : nullptr);
+    emscripten_set_blur_callback(page, user, EM_TRUE, on ? BrowserEvents::focus : nullptr);
+    emscripten_set_focus_callback(page, user, EM_TRUE, on ? BrowserEvents::focus : nullptr);
+    emscripten_set_visibilitychange_callback(user, EM_TRUE,
+                                             on ? BrowserEvents::visibility : nullptr);
+    emscripten_set_resize_callback(page, user, EM_TRUE, on ? BrowserEvents::resize : nullptr);
+}
+
+void BrowserPlatform::closeWindow() {
+    if (!open) {
+        return;
+    }
+    listen(false);
+    renderer.close();
+    pending.clear();
+    open = false;
+    bvShowWindow(CANVAS, 0);
+}
+
+void BrowserPlatform::setWindowTitle(const std::string& title) {
+    emscripten_set_window_title(title.c_str());
+}
+
+void BrowserPlatform::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
+}
+
+void BrowserPlatform::queue(PlatformEvent event) {
+    if (open) {
+        pending.push_back(event);
+    }
+}
+
+bool BrowserPlatform::pollEvent(PlatformEvent& event) {
+    if (pending.empty()) {
+        return false;
+    }
+    event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+int BrowserPlatform::fitPictureToWindow() {
+    if (!open) {
+        return -1;
+    }
+    renderer.fit();
+    return 0;
+}
+
+GlyphBox BrowserPlatform::getGlyph(unsigned char /*character*/, unsigned int size) {
+    // The page draws the glyphs itself, from the frame's cells; the quads
+    // the display lays out are not drawn here. Every glyph fills its cell.
+    GlyphBox box;
+    box.top = -static_cast<float>(size);
+    box.width = cellWidth;
+    box.height = cellHeight;
+    return box;
+}
+
+void BrowserPlatform::draw(const FrameBatch& batch) {
+    renderer.draw(batch.cells, batch.cellCount, batch.glyphSize);
+    screen.draw(batch);
+}
+
+void BrowserPlatform::display() {
+    renderer.present();
+    screen.show();
+}
+
+void BrowserPlatform::clear(unsigned int color) {
+    renderer.clear(color);
+    screen.clear(color);
+}
+
+std::unique_ptr<PlatformSound> BrowserPlatform::makeSound() {
+    return std::make_unique<BrowserSound>();
+}
+
+std::unique_ptr<PlatformSound> BrowserPlatform::makeMusic() {
+    return std::make_unique<BrowserSound>();
+}
+
+void BrowserPlatform::recordFrame(double now) {
+    if (frameWork.size() < FIGURE_FRAMES) {
+        frameWork.push_back(now - workStart);
+        frameIntervals.push_back(now - lastFrameEnd);
+    } else {
+        frameWork[framesRecorded % FIGURE_FRAMES] = now - workStart;
+        frameIntervals[framesRecorded % FIGURE_FRAMES] = now - lastFrameEnd;
+    }
+    ++framesRecorded;
+    lastFrameEnd = now;
+}
+
+void BrowserPlatform::endFrame(int frameTimeMs, int sleepMs, bool paced) {
+    const double now = emscripten_get_now();
+    recordFrame(now);
+    // The browser shows the canvas and hands over input only while the
+    // page's script waits, so every frame waits, if only for a moment. Its
+    // timers fire late, by a few milliseconds on a busy machine; the next
+    // wait is that much shorter, so frames keep their pace on average.
+    const double wanted = paced && sleepMs > 0 ? sleepMs : 0;
+    const double asked = std::max(0.0, std::round(wanted - wakeLateness));
+    emscripten_sleep(static_cast<unsigned int>(asked));
+    workStart = emscripten_get_now();
+    wakeLateness = std::clamp(workStart - now - asked, 0.0, static_cast<double>(frameTimeMs));
+}
+
+bool BrowserPlatform::hasThreads() const {
+    return false;
+}
+
+bool BrowserPlatform::persistFiles() {
+    return bvStorageReady() != 0 && bvSyncStorage() != 0;
+}
+
+std::string BrowserPlatform::getScreenText() const {
+    return screen.getText();
+}
+
+BrowserPlatform::FrameFigures BrowserPlatform::getFrameFigures() const {
+    FrameFigures figures;
+    figures.frames = framesRecorded;
+    figures.workMedian = percentile(frameWork, 0.5);
+    figures.work99 = percentile(frameWork, 0.99);
+    figures.workMax = frameWork.empty() ? 0 : *std::max_element(frameWork.begin(), frameWork.end());
+    figures.intervalMedian = percentile(frameIntervals, 0.5);
+    return figures;
+}
+
+void BrowserPlatform::resetFrameFigures() {
+    frameWork.clear();
+    frameIntervals.clear();
+    framesRecorded = 0;
+}
+
+} // namespace bv
+
+// The page's test hook and figures (pre.js wraps them). The text is kept
+// until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bvScreenText() {
+    static std::string text;
+    text = bv::BrowserPlatform::getInstance().getScreenText();
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const double* bvFrameFigures() {
+    static double figures[5];
+    const auto measured = bv::BrowserPlatform::getInstance().getFrameFigures();
+    figures[0] = static_cast<double>(measured.frames);
+    figures[1] = measured.workMedian;
+    figures[2] = measured.work99;
+    figures[3] = measured.workMax;
+    figures[4] = measured.intervalMedian;
+    return figures;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bvResetFrameFigures() {
+    bv::BrowserPlatform::getInstance().resetFrameFigures();
+}

@@ -1,0 +1,105 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CellScreen.h"
+#include "engine/Platform.h"
+#include "engine/browser/BrowserRenderer.h"
+
+namespace bv {
+
+// The engine in a browser tab, built with emscripten.
+//
+// - The window is the page's canvas (id "canvas"), filling the page; the
+//   picture is drawn on it with WebGL, letterboxed, at the canvas's real
+//   pixel size (BrowserRenderer).
+// - Key, mouse, focus and resize events of the page are queued as the
+//   engine's events; keys are translated from the DOM's key and code
+//   (BrowserKeys.h). A page hidden or left loses the focus, so held keys are
+//   released.
+// - Sounds play through OpenAL, which the browser plays with Web Audio,
+//   from the first key press or click on (browsers allow no sound before).
+// - Frames: the page's script must give the browser its turn after each
+//   frame, or nothing shows and no input arrives. endFrame waits out the
+//   rest of the frame time with emscripten_sleep, which hands control back
+//   to the browser (the build uses Asyncify) and resumes the frame loop
+//   where it stopped; so the frame loop, and the program's main, run as on
+//   the desktop.
+// - No threads: hasThreads() is false.
+// - Files a game writes go to the working directory, which the page keeps
+//   in the browser's storage (IndexedDB); persistFiles waits until the
+//   storage holds them.
+//
+// The page sets up the file system before main runs (library_browser.js
+// and pre.js beside this file).
+class BrowserPlatform : public Platform {
+public:
+    static BrowserPlatform& getInstance();
+
+    PlatformType getType() const override;
+    int openWindow(const WindowSettings& settings, std::string& error) override;
+    void closeWindow() override;
+    void setWindowTitle(const std::string& title) override;
+    void setKeyRepeat(bool enabled) override;
+    bool pollEvent(PlatformEvent& event) override;
+    int fitPictureToWindow() override;
+    GlyphBox getGlyph(unsigned char character, unsigned int size) override;
+    void draw(const FrameBatch& batch) override;
+    void display() override;
+    void clear(unsigned int color) override;
+    std::unique_ptr<PlatformSound> makeSound() override;
+    std::unique_ptr<PlatformSound> makeMusic() override;
+    void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
+    bool hasThreads() const override;
+    bool persistFiles() override;
+
+    // The last frame shown as text, one line a row (the page's test hook).
+    std::string getScreenText() const;
+
+    // How the frames of the last while went, in milliseconds (the page's
+    // figures): each frame's own work, from the end of the previous frame's
+    // wait to the start of its own (the step event to the drawing handed to
+    // the browser, not waiting for the GPU), and the time from one frame to
+    // the next.
+    struct FrameFigures {
+        std::size_t frames = 0;
+        double workMedian = 0;
+        double work99 = 0;
+        double workMax = 0;
+        double intervalMedian = 0;
+    };
+    FrameFigures getFrameFigures() const;
+    // Forgets the frames so far, to measure one scene alone.
+    void resetFrameFigures();
+
+private:
+    // The page's event handlers (BrowserPlatform.cpp).
+    friend struct BrowserEvents;
+
+    BrowserPlatform();
+
+    void queue(PlatformEvent event);
+    void listen(bool on);
+    void recordFrame(double now);
+
+    bool open;
+    bool keyRepeat;
+    float cellWidth;
+    float cellHeight;
+    BrowserRenderer renderer;
+    CellScreen screen;
+    std::deque<PlatformEvent> pending;
+    // The last frames' work and intervals, oldest overwritten first.
+    std::vector<double> frameWork;
+    std::vector<double> frameIntervals;
+    std::size_t framesRecorded;
+    double workStart;
+    double lastFrameEnd;
+    // How much later than asked the last wait ended, in milliseconds.
+    double wakeLateness;
+};
+
+} // namespace bv

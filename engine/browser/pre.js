@@ -1,0 +1,65 @@
+// The engine's files in a browser tab, set up before main runs (--pre-js).
+//
+// - /app holds the program's own files (the page's preloaded data), and
+//   /proc/self/exe names a program there, so the engine finds its data
+//   beside "the executable" as it does on the desktop (FileLocations).
+// - The working directory, /save, where the engine and the game write, is
+//   kept in the browser's storage (IndexedDB). main starts only once the
+//   stored files are back in it, so no save can replace them unread;
+//   Module.storageReady tells whether the storage is there at all.
+// - Module.screenText() and Module.frameFigures() read the last frame shown
+//   and the frame times, for tests and measurements;
+//   Module.resetFrameFigures() starts the figures afresh.
+Module['preRun'] = [].concat(Module['preRun'] || [], function() {
+  FS.mkdir('/save');
+  FS.symlink('/app/program', '/proc/self/exe');
+  FS.mount(IDBFS, {}, '/save');
+  FS.chdir('/save');
+  Module['storageReady'] = false;
+  addRunDependency('storage');
+  FS.syncfs(true, function(error) {
+    if (error) {
+      err('brevane: the browser keeps no files for this page, so nothing will be saved: ' +
+          error);
+    } else {
+      Module['storageReady'] = true;
+    }
+    removeRunDependency('storage');
+  });
+});
+
+// The last frame shown, one line of text a row (bytes as Latin-1); '' until
+// the program runs.
+Module['screenText'] = function() {
+  var text = '';
+  if (!runtimeInitialized) {
+    return text;
+  }
+  for (var at = Module['_bvScreenText'](); HEAPU8[at] !== 0; ++at) {
+    text += String.fromCharCode(HEAPU8[at]);
+  }
+  return text;
+};
+
+// The frames of the last minute or so, in milliseconds: each frame's own
+// work (from the step event to the drawing handed to the browser) and the
+// time from one frame to the next.
+Module['frameFigures'] = function() {
+  if (!runtimeInitialized) {
+    return {frames: 0, workMedian: 0, work99: 0, workMax: 0, intervalMedian: 0};
+  }
+  var at = Module['_bvFrameFigures']() >> 3;
+  return {
+    frames: HEAPF64[at],
+    workMedian: HEAPF64[at + 1],
+    work99: HEAPF64[at + 2],
+    workMax: HEAPF64[at + 3],
+    intervalMedian: HEAPF64[at + 4],
+  };
+};
+
+Module['resetFrameFigures'] = function() {
+  if (runtimeInitialized) {
+    Module['_bvResetFrameFigures']();
+  }
+};

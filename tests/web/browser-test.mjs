@@ -1,0 +1,258 @@
+// Plays the browser build in Debian's headless Chromium as a player would:
+// the title appears, P starts a map, hops move the owl, the owl dies, the
+// initials are typed, the table reaches the browser's storage, and after a
+// reload and after a restart of the browser the table still shows them. The
+// page must log no error.
+//
+// The game's state is read from the page's test hook, Module.screenText():
+// the last frame's character cells, one line a row.
+//
+//   node browser-test.mjs URL [--screenshot FILE]
+//
+// URL serves build-web/ (scripts/test-web.sh starts the server). With
+// --screenshot, a picture of the forest in the browser is saved to FILE.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import process from 'node:process';
+
+import {ahead, dead, fail, findOwl, HOP, hop, launchChromium, mapReady, screenText, TITLE, turn,
+        waitForScreen} from './game.mjs';
+
+const url = process.argv[2];
+const screenshotAt = process.argv.indexOf('--screenshot');
+const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
+if (!url) {
+  console.error('usage: node browser-test.mjs URL [--screenshot FILE]');
+  process.exit(2);
+}
+
+const VIEWPORT = {width: 1280, height: 720};
+const INITIALS = 'WEB';
+
+const problems = [];
+const browsers = new Set();
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brevane-web-'));
+
+async function launch() {
+  const browser = await launchChromium({userDataDir, defaultViewport: VIEWPORT});
+  browsers.add(browser);
+  return browser;
+}
+
+async function close(browser) {
+  browsers.delete(browser);
+  await browser.close();
+}
+
+// A new page on the game, every error it logs recorded.
+async function openGame(browser) {
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      problems.push(`console error: ${message.text()}`);
+    }
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) {
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    }
+  });
+  const started = Date.now();
+  await page.goto(url);
+  await waitForScreen(page, (text) => text.includes(TITLE), 'the title screen', 30000);
+  return {page, titleAfter: Date.now() - started};
+}
+
+// Hops the owl onto open ground twice, checking where it lands.
+async function hopAround(page) {
+  for (let hops = 0; hops < 2; ++hops) {
+    const text = await screenText(page);
+    let owl = findOwl(text);
+    const facing = [0, 1, 2, 3].find((f) => ahead(text, owl, f) === ' ');
+    if (facing === undefined) {
+      return;
+    }
+    owl = await turn(page, owl, facing);
+    if (!owl) {
+      return;
+    }
+    const after = await hop(page, owl);
+    const landed = findOwl(after);
+    if (dead(after)) {
+      return;
+    }
+    const [dx, dy] = HOP[facing];
+    if (landed.column !== owl.column + dx || landed.row !== owl.row + dy) {
+      fail(`the owl hopped from ${owl.column},${owl.row} to ${landed.column},${landed.row}`);
+    }
+  }
+}
+
+// Flies the owl into a tree (or a bug), walking the open ground until one is
+// next to it.
+async function die(page) {
+  for (let step = 0; step < 200; ++step) {
+    const text = await waitForScreen(page, (t) => dead(t) || mapReady(t), 'the owl on its map');
+    if (dead(text)) {
+      return;
+    }
+    let owl = findOwl(text);
+    const around = [0, 1, 2, 3].map((f) => ahead(text, owl, f));
+    let facing = around.findIndex((thing) => thing === '#' || thing === '}');
+    if (facing < 0) {
+      // Open ground or seeds; never the exit, which would start a new map.
+      const open = [0, 1, 2, 3].filter((f) => around[f] === ' ' || around[f] === '@');
+      facing = open[step % open.length];
+    }
+    owl = await turn(page, owl, facing);
+    if (owl) {
+      await hop(page, owl);
+    }
+  }
+  fail('the owl did not die in 200 hops');
+}
+
+// The death screen takes keys only after a moment: the first initial is
+// typed until it shows, then the others.
+async function typeInitials(page) {
+  const typed = (count) => (t) => t.includes(`your initials: ${INITIALS.slice(0, count)
+                                                               .split('').join(' ')}`);
+  await waitForScreen(page, (t) => t.includes('your initials: _ _ _'),
+                      'the initials to be asked for');
+  const deadline = Date.now() + 10000;
+  while (!typed(1)(await screenText(page))) {
+    if (Date.now() > deadline) {
+      fail('the death screen takes no initials');
+    }
+    await page.keyboard.press(INITIALS[0].toLowerCase());
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  await page.keyboard.type(INITIALS.slice(1).toLowerCase());
+  await waitForScreen(page, typed(INITIALS.length), `the initials ${INITIALS}`);
+}
+
+// What the browser's storage holds of the high-score table.
+async function storedTable(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA')
+                      .get('/save/highscores.csv');
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
+      };
+    };
+  }));
+}
+
+// No audio before the first key press (the browser would keep it mute and
+// complain); with it, Web Audio runs and holds the game's five sounds. AL is
+// the OpenAL of emscripten's script.
+async function audioStartsWithTheFirstKey(page) {
+  const audio = () => page.evaluate(() => (typeof AL === 'undefined' || !AL.currentCtx) ? null : {
+    state: AL.currentCtx.audioCtx.state,
+    buffers: Object.values(AL.buffers).filter((buffer) => buffer && buffer.length > 0).length,
+  });
+  const before = await audio();
+  if (before) {
+    fail(`audio started before any key was pressed: ${JSON.stringify(before)}`);
+  }
+  await page.keyboard.press('p');
+  const deadline = Date.now() + 5000;
+  let after = await audio();
+  while (!(after && after.state === 'running' && after.buffers >= 5)) {
+    if (Date.now() > deadline) {
+      fail(`audio did not start with the first key press: ${JSON.stringify(after)}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    after = await audio();
+  }
+}
+
+// A window of another size and pixel ratio: the canvas takes its pixels.
+async function canvasFollowsTheWindow(page) {
+  await page.setViewport({width: 700, height: 500, deviceScaleFactor: 2});
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width === 1400 && canvas.height === 1000;
+  }, {timeout: 10000}).catch(() => fail('the canvas did not follow the window to 1400 x 1000'));
+  if (screenshot) {
+    await page.screenshot({path: screenshot.replace(/\.png$/, '-small.png')});
+  }
+  await page.setViewport(VIEWPORT);
+}
+
+async function tableShowsInitials(page, when) {
+  await page.keyboard.press('h');
+  await waitForScreen(page, (t) => t.includes('rank   name') && t.includes(` ${INITIALS} `),
+                      `the high-score table with ${INITIALS} ${when}`);
+}
+
+async function main() {
+  let browser = await launch();
+  let {page, titleAfter} = await openGame(browser);
+  console.log(`browser test: the title screen after ${titleAfter} ms`);
+
+  await audioStartsWithTheFirstKey(page);
+  await waitForScreen(page, (t) => mapReady(t) && !t.includes(TITLE), 'the forest', 20000);
+  if (screenshot) {
+    await page.screenshot({path: screenshot});
+    console.log(`browser test: screenshot in ${screenshot}`);
+  }
+  await hopAround(page);
+  await die(page);
+  await typeInitials(page);
+  await page.keyboard.press('Enter');
+  // The save counts as done only once the storage holds it, so by the time
+  // the screen moves on the table must be there.
+  await waitForScreen(page, (t) => t.includes('press any key to return'), 'the saved run');
+  const stored = await storedTable(page);
+  if (!stored.includes(`${INITIALS},`)) {
+    fail(`the browser's storage does not hold the saved run: '${stored}'`);
+  }
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, (t) => t.includes(TITLE), 'the title screen after the run');
+  await canvasFollowsTheWindow(page);
+  const figures = await page.evaluate(() => Module.frameFigures());
+
+  await page.reload();
+  await waitForScreen(page, (t) => t.includes(TITLE), 'the title screen after a reload', 30000);
+  await tableShowsInitials(page, 'after a reload');
+  await close(browser);
+
+  browser = await launch();
+  ({page} = await openGame(browser));
+  await tableShowsInitials(page, 'after a restart of the browser');
+  await close(browser);
+
+  if (problems.length) {
+    fail(`the page logged errors:\n  ${problems.join('\n  ')}`);
+  }
+  console.log(`browser test: frames ${figures.frames}, work median ` +
+              `${figures.workMedian.toFixed(2)} ms, 99th percentile ` +
+              `${figures.work99.toFixed(2)} ms, interval median ` +
+              `${figures.intervalMedian.toFixed(1)} ms`);
+  console.log('browser test: passed');
+}
+
+try {
+  await main();
+} catch (error) {
+  console.error(`browser test: FAILED: ${error.stack}`);
+  if (problems.length) {
+    console.error(`  the page also logged:\n  ${problems.join('\n  ')}`);
+  }
+  process.exitCode = 1;
+} finally {
+  for (const browser of browsers) {
+    await browser.close().catch(() => {});
+  }
+  fs.rmSync(userDataDir, {recursive: true, force: true});
+}

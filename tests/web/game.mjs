@@ -1,0 +1,133 @@
+// What the browser tests and measurements share: Chromium as CI runs it, and
+// the game as its page shows it through the test hook Module.screenText()
+// (the last frame's character cells, one line a row).
+import process from 'node:process';
+import puppeteer from 'puppeteer-core';
+
+export const TITLE = 'p e l l u n';
+// The owl's glyph by facing, and its hop by facing (one map tile: two
+// columns sideways, one row up or down).
+export const OWL = '^>v<';
+export const HOP = [[0, -1], [2, 0], [0, 1], [-2, 0]];
+
+export function fail(message) {
+  throw new Error(message);
+}
+
+// Debian's Chromium, headless, drawing WebGL with SwiftShader.
+export function launchChromium(options) {
+  const args = ['--enable-unsafe-swiftshader', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run',
+                '--no-default-browser-check'];
+  // Chromium refuses its sandbox to root (CI runs as root).
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+    ...options,
+  });
+}
+
+export async function screenText(page) {
+  return page.evaluate(() => typeof Module !== 'undefined' && Module.screenText ?
+                                 Module.screenText() : '');
+}
+
+// Waits until the screen satisfies `test`; returns the screen's text.
+export async function waitForScreen(page, test, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const text = await screenText(page);
+    if (test(text)) {
+      return text;
+    }
+    if (Date.now() > deadline) {
+      fail(`waited ${timeout / 1000} s for ${what}; the screen shows:\n${text}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// The owl on the map rows (the top row is its status line): its cell and
+// facing, or null unless exactly one owl glyph shows.
+export function findOwl(text) {
+  const rows = text.split('\n');
+  let owl = null;
+  for (let row = 1; row < rows.length; ++row) {
+    for (let column = 0; column < rows[row].length; ++column) {
+      const facing = OWL.indexOf(rows[row][column]);
+      if (facing >= 0) {
+        if (owl) {
+          return null;
+        }
+        owl = {column, row, facing};
+      }
+    }
+  }
+  return owl;
+}
+
+// What lies one hop from the owl in a facing: '#' a tree, '@' a seed, 'E'
+// the exit, '}' a bug, ' ' open ground.
+export function ahead(text, owl, facing) {
+  const rows = text.split('\n');
+  const [dx, dy] = HOP[facing];
+  const row = rows[owl.row + dy] || '';
+  return row[owl.column + dx] || '#';
+}
+
+export const dead = (text) => text.includes('you died!');
+
+// The map builder shows its stage in the middle of the screen until the map
+// is done; the owl is placed on its start tile only then.
+export const BUILDING = ['generating map!', 'waiting for thread exit!', 'map generation done!',
+                         'waiting for build start!', 'building map!', 'map building done!',
+                         'sending event!'];
+export const mapReady = (text) =>
+  findOwl(text) !== null && !BUILDING.some((stage) => text.includes(stage));
+
+// Turns the owl to `facing` with d (right) and a (left).
+export async function turn(page, owl, facing) {
+  const right = (facing - owl.facing + 4) % 4;
+  const presses = right === 3 ? ['a'] : Array(right).fill('d');
+  for (const key of presses) {
+    await page.keyboard.press(key);
+  }
+  const text = await waitForScreen(page, (t) => dead(t) || findOwl(t)?.facing === facing,
+                                   `the owl to face ${OWL[facing]}`);
+  return dead(text) ? null : findOwl(text);
+}
+
+export async function framesShown(page) {
+  return page.evaluate(() => Module.frameFigures().frames);
+}
+
+// One hop in the owl's facing; the screen after it. The owl takes no hop in
+// the few frames after the last one, so a press that five frames later has
+// not moved it was too early, and is made again.
+export async function hop(page, owl) {
+  const hopped = (t) => {
+    const moved = findOwl(t);
+    return dead(t) || (moved && (moved.column !== owl.column || moved.row !== owl.row));
+  };
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const pressedAt = await framesShown(page);
+    await page.keyboard.press('w');
+    let text;
+    do {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      text = await screenText(page);
+      if (hopped(text)) {
+        return text;
+      }
+    } while (await framesShown(page) < pressedAt + 5);
+    if (Date.now() > deadline) {
+      fail(`waited 10 s for the owl to hop; the screen shows:\n${text}`);
+    }
+  }
+}
+

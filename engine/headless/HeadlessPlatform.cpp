@@ -1,11 +1,24 @@
 #include "engine/headless/HeadlessPlatform.h"
 
-#include <cmath>
-
 #include "engine/Clock.h"
 #include "engine/headless/HeadlessSound.h"
 
 namespace bv {
+
+namespace {
+
+// The nearest whole cell, halves away from zero as std::lround gives it, or
+// -1 when that is outside 0 .. count - 1 (NaN included). Done here rather
+// than with the library call: every cell of every frame comes through.
+long nearestCell(float value, int count) {
+    const double exact = value;
+    if (!(exact > -0.5 && exact < static_cast<double>(count) - 0.5)) {
+        return -1;
+    }
+    return static_cast<long>(exact + 0.5);
+}
+
+} // namespace
 
 HeadlessPlatform& HeadlessPlatform::getInstance() {
     // Never destroyed: the display manager's own destructor, at program exit,
@@ -199,9 +212,9 @@ GlyphBox HeadlessPlatform::getGlyph(unsigned char /*character*/, unsigned int si
 void HeadlessPlatform::draw(const FrameBatch& batch) {
     for (std::size_t i = 0; i < batch.cellCount; ++i) {
         const CellDrawing& cell = batch.cells[i];
-        const long column = std::lround(cell.column);
-        const long row = std::lround(cell.row);
-        if (column < 0 || column >= columns || row < 0 || row >= rows) {
+        const long column = nearestCell(cell.column, columns);
+        const long row = nearestCell(cell.row, rows);
+        if (column < 0 || row < 0) {
             continue;
         }
         // Later drawings cover earlier ones, as on a window.
@@ -211,7 +224,8 @@ void HeadlessPlatform::draw(const FrameBatch& batch) {
 }
 
 void HeadlessPlatform::display() {
-    shown = drawing;
+    // The drawing buffer is cleared before anything is drawn into it again.
+    shown.swap(drawing);
     ++framesShown;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/DisplayManager.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 
 // Every printable character must keep its ink inside its own cell: a
 // neighbouring cell's background, drawn later in the same frame, must not cut
@@ -91,7 +91,7 @@ InkCount countInk(const sf::Image& alone, const sf::Image& surrounded, Placement
     return count;
 }
 
-class GlyphCellTest : public GameFixture {};
+class GlyphCellTest : public DesktopFixture {};
 
 TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
     const std::vector<unsigned char> characters = printableCharacters();

@@ -1,5 +1,5 @@
 // The level table, the game's map parameters, enemy spawning and map removal.
-// Spawning and removal run with the whole engine started: run under scripts/with-display.sh.
+// Spawning and removal run with the whole engine started, on the headless platform.
 
 #include <gtest/gtest.h>
 

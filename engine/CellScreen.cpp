@@ -1,8 +1,21 @@
 #include "engine/CellScreen.h"
 
-#include <cmath>
-
 namespace bv {
+
+namespace {
+
+// The nearest whole cell, halves away from zero as std::lround gives it, or
+// -1 when that is outside 0 .. count - 1 (NaN included). Done here rather
+// than with the library call: every cell of every frame comes through.
+long nearestCell(float value, int count) {
+    const double exact = value;
+    if (!(exact > -0.5 && exact < static_cast<double>(count) - 0.5)) {
+        return -1;
+    }
+    return static_cast<long>(exact + 0.5);
+}
+
+} // namespace
 
 void CellScreen::resize(int newColumns, int newRows) {
     columns = newColumns > 0 ? newColumns : 0;
@@ -21,9 +34,9 @@ void CellScreen::clear(unsigned int background) {
 void CellScreen::draw(const FrameBatch& batch) {
     for (std::size_t i = 0; i < batch.cellCount; ++i) {
         const CellDrawing& cell = batch.cells[i];
-        const long column = std::lround(cell.column);
-        const long row = std::lround(cell.row);
-        if (column < 0 || column >= columns || row < 0 || row >= rows) {
+        const long column = nearestCell(cell.column, columns);
+        const long row = nearestCell(cell.row, rows);
+        if (column < 0 || row < 0) {
             continue;
         }
         drawing[indexOf(static_cast<int>(column), static_cast<int>(row))] =
@@ -32,7 +45,9 @@ void CellScreen::draw(const FrameBatch& batch) {
 }
 
 void CellScreen::show() {
-    shown = drawing;
+    // Swapped, not copied: the display clears the drawing buffer before
+    // anything is drawn into it again.
+    shown.swap(drawing);
 }
 
 int CellScreen::getColumns() const {

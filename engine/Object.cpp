@@ -51,7 +51,7 @@ void Object::setType(std::string newType) {
     type = std::move(newType);
 }
 
-std::string Object::getType() const {
+const std::string& Object::getType() const {
     return type;
 }
 

@@ -25,7 +25,9 @@ public:
     void setId(unsigned long long id);
     unsigned long long getId() const;
     void setType(std::string type);
-    std::string getType() const;
+    // A reference, not a copy: searches of the world by type compare it for
+    // every object, many times a frame.
+    const std::string& getType() const;
     void setPosition(Vector position);
     Vector getPosition() const;
     void setVisible(bool visible);

@@ -72,6 +72,62 @@ bv::Vector tileVector(Tile tile) {
     return bv::Vector(static_cast<float>(tile.x), static_cast<float>(tile.y));
 }
 
+// The whole tiles from `low` to `high` that lie in 0 .. count - 1; false
+// when there are none (or the bounds are not numbers).
+bool tilesBetween(double low, double high, int count, int& first, int& last) {
+    if (!(low <= high) || high < 0 || low > count - 1) {
+        return false;
+    }
+    first = static_cast<int>(std::max(std::floor(low), 0.0));
+    last = static_cast<int>(std::min(std::ceil(high), static_cast<double>(count - 1)));
+    return true;
+}
+
+// For every tile of the window (indexed x * rows + y), whether the owl put
+// there would meet something solid: what WorldManager::getCollisions answers
+// for one tile, for the whole window in one pass over the world. Each solid
+// object is tried, with the same box test, only against the tiles its box
+// can reach; asking tile by tile took a pass over the whole forest for each.
+std::vector<bool> tilesWithSolids(const bv::Object* owl, int columns, int rows) {
+    std::vector<bool> met(static_cast<std::size_t>(columns) * rows, false);
+    const bv::Box owlBox = owl->getBox();
+    const double owlLeft = owlBox.getCorner().getX();
+    const double owlTop = owlBox.getCorner().getY();
+    const bv::ObjectList all = bv::WorldManager::getInstance().getAllObjects();
+    for (int i = 0; i < all.getCount(); i++) {
+        const bv::Object* other = all[i];
+        if (other == owl || !other->isSolid()) {
+            continue;
+        }
+        const bv::Box box = bv::getWorldBox(other);
+        const double left = box.getCorner().getX();
+        const double top = box.getCorner().getY();
+        // A tile x meets the box only when owlLeft + x lies within
+        // (left - owl width, left + box width); a tile more on each side
+        // covers any rounding, and the box test below decides.
+        int firstX = 0;
+        int lastX = 0;
+        int firstY = 0;
+        int lastY = 0;
+        if (!tilesBetween(left - owlLeft - owlBox.getHorizontal() - 1,
+                          left + box.getHorizontal() - owlLeft + 1, columns, firstX, lastX) ||
+            !tilesBetween(top - owlTop - owlBox.getVertical() - 1,
+                          top + box.getVertical() - owlTop + 1, rows, firstY, lastY)) {
+            continue;
+        }
+        for (int x = firstX; x <= lastX; x++) {
+            for (int y = firstY; y <= lastY; y++) {
+                const std::size_t cell = static_cast<std::size_t>(x) * rows + y;
+                if (!met[cell] &&
+                    bv::boxIntersectsBox(bv::getWorldBox(owl, tileVector({x, y})), box)) {
+                    met[cell] = true;
+                }
+            }
+        }
+    }
+    return met;
+}
+
 } // namespace
 
 pellun::MapGenConfig makeMapConfig() {
@@ -178,11 +234,12 @@ int spawnEnemies(int count, int moveInterval, bv::Object* owl) {
     // Tiles far enough away where the owl itself would meet nothing solid,
     // in ascending x, then y. Only enemies are added between rounds, so the
     // list is built once and each new enemy's tile is struck from it.
+    const std::vector<bool> taken = tilesWithSolids(owl, columns, rows);
     std::vector<bv::Vector> candidates;
     for (int x = 0; x < columns; x++) {
         for (int y = 0; y < rows; y++) {
             const Tile t{x, y};
-            if (distance[cell(t)] >= minimum && world.getCollisions(owl, tileVector(t)).isEmpty()) {
+            if (distance[cell(t)] >= minimum && !taken[cell(t)]) {
                 candidates.push_back(tileVector(t));
             }
         }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the unit tests, the game and the soak tool with AddressSanitizer and
 # UndefinedBehaviorSanitizer (g++, build-asan/), runs every unit test, the
-# built-in self-test and a short soak run of the real game (SOAK_MAPS maps,
-# 24 by default), and exits non-zero on any failure, soak fault or sanitizer
-# report, leaks included.
+# built-in self-test and two soak runs of the real game (SOAK_MAPS maps
+# headless, 100 by default, and SOAK_WINDOW_MAPS in the window, 4 by
+# default), and exits non-zero on any failure, soak fault or sanitizer report,
+# leaks included.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -79,21 +80,29 @@ else
     tail -n 3 "$log"
 fi
 
-# Two dozen maps of the real game played at full speed: deaths, death
-# screens, saves and new runs, held hop keys and waits by the exit included.
-echo "asan: soak"
-soak_started=$SECONDS
-if ! SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_MAPS:-24}" "$build" >"$log" 2>&1; then
-    echo "asan: the soak run failed or reported:"
-    grep -E "^soak: (seed|FAULT)" "$log"
-    show_reports
-    tail -n 3 "$log"
-    status=1
-elif grep -qE "$reports" "$log"; then
-    show_reports
-    status=1
-else
-    tail -n 2 "$log"
-fi
-echo "asan: soak took $((SECONDS - soak_started)) s"
+# The real game played at full speed for many maps: deaths, death screens,
+# saves and new runs, held hop keys and waits by the exit included. Most of
+# them headless, where a map takes a fraction of a second; a few in the real
+# window, where sounds and music really play (on OpenAL's silent output) and
+# frames go through the desktop's drawing.
+soak() {
+    local name=$1 started=$SECONDS
+    shift
+    echo "asan: soak $name"
+    if ! scripts/soak.sh "$@" >"$log" 2>&1; then
+        echo "asan: the soak run failed or reported:"
+        grep -E "^soak: (seed|FAULT)" "$log"
+        show_reports
+        tail -n 3 "$log"
+        status=1
+    elif grep -qE "$reports" "$log"; then
+        show_reports
+        status=1
+    else
+        tail -n 2 "$log"
+    fi
+    echo "asan: soak $name took $((SECONDS - started)) s"
+}
+soak headless --headless "${SOAK_MAPS:-100}" "$build"
+SOAK_ENV="$keep_loaded" soak "in a window" "${SOAK_WINDOW_MAPS:-4}" "$build"
 exit $status

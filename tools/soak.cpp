@@ -3,6 +3,11 @@
 //
 //   soak [--maps N] [--seed S] [--verbose]
 //
+// With BREVANE_PLATFORM=headless it plays on the headless platform instead:
+// no window or display, nothing to swap, and the engine's time a frame time
+// per frame however fast the frames go, so a map takes a fraction of a
+// second instead of a couple of seconds.
+//
 // The engine starts and the game's sprites, sounds and music load as in the
 // program; a title screen is created and every frame is then driven here,
 // like the self-test drives them (selftest/Harness.h), without the frame

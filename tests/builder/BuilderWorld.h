@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/DisplayManager.h"
 #include "engine/Event.h"
 #include "engine/EventManager.h"
@@ -161,7 +162,8 @@ inline int occurrences(const std::string& text, const std::string& part) {
 }
 
 // The whole engine with the game's sprites, a done-event listener, and
-// frames run the way the game loop runs them.
+// frames run the way the game loop runs them. Waiting for the worker takes
+// real time; the engine's time moves only with frames.
 class BuilderWorld : public GameFixture {
 protected:
     void SetUp() override {
@@ -176,14 +178,17 @@ protected:
 
     static bv::WorldManager& world() { return bv::WorldManager::getInstance(); }
 
-    // One frame: the step event to everyone, the world's update and drawing.
+    // One frame: the step event to everyone, the world's update and drawing,
+    // and its end, where the engine's time (the worker's clock too) moves on.
     void frame() {
+        bv::Clock work;
         ++frameCount;
         const bv::EventStep step(frameCount);
         bv::GameManager::getInstance().onEvent(&step);
         world().update();
         world().draw();
         bv::DisplayManager::getInstance().swapBuffers();
+        bv::GameManager::getInstance().endFrame(work.delta(), false);
     }
 
     // Waits, without running frames, until the builder's worker has said it

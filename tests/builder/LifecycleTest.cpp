@@ -47,9 +47,17 @@ TEST_F(Lifecycle, RefusesAMissingOwlAndASecondStartWhileGenerating) {
     EXPECT_FALSE(listener->reports[1].error);
 }
 
+// The worker times its plan with the engine's clock. On the desktop that is
+// real time, and the plan takes some; headless, no time passes while no
+// frame runs, as here, where the worker is waited for without frames.
+class DesktopLifecycle : public BuilderWorld {
+protected:
+    bv::PlatformType platform() const override { return bv::PlatformType::DESKTOP; }
+};
+
 // From the worker's end the machine needs six frames: join, two hand-over
 // steps, the build, the done step and the send.
-TEST_F(Lifecycle, DoneEventComesOnTheSixthStepWithTheOwlLast) {
+TEST_F(DesktopLifecycle, DoneEventComesOnTheSixthStepWithTheOwlLast) {
     bv::Object* owl = makeOwl();
     auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);

@@ -18,6 +18,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/TimerManager.h"
 #include "engine/WorldManager.h"
+#include "tests/common/DesktopFixture.h"
 #include "tests/common/GameFixture.h"
 #include "tests/engine/Probe.h"
 
@@ -231,7 +232,10 @@ TEST_F(GameManagerTest, ARestartForgetsTheLastRun) {
     EXPECT_EQ(display.getQueuedVertexColor(6), OPAQUE_BLACK);
 }
 
-TEST_F(GameManagerTest, FrameLoopCountsStepsAndFinishesTheFrameThatEndsIt) {
+// On the desktop, where the loop really sleeps out each frame's time.
+using DesktopGameManagerTest = DesktopFixture;
+
+TEST_F(DesktopGameManagerTest, FrameLoopCountsStepsAndFinishesTheFrameThatEndsIt) {
     GameManager& game = GameManager::getInstance();
     std::vector<Sighting> journal;
     Probe* probe = new Probe(&journal);

@@ -10,7 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Sprite.h"
 #include "engine/WorldManager.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 #include "tests/engine/Probe.h"
 
 namespace {
@@ -19,7 +19,7 @@ using bv::DisplayManager;
 using bv::Frame;
 using bv::Vector;
 
-class WindowTest : public GameFixture {
+class WindowTest : public DesktopFixture {
 protected:
     // Vertices queued by `draw`: every drawn cell adds its own quads.
     std::size_t queued(const std::function<void()>& draw) {

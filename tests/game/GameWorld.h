@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/DisplayManager.h"
 #include "engine/EventKeyboard.h"
 #include "engine/EventStep.h"
@@ -23,7 +24,8 @@ struct KeyAction {
 
 // The running engine with the game's assets loaded and no high-score file.
 // Frames are run by hand, in the frame loop's order, with scripted keys in
-// place of the window's input.
+// place of the window's input; each ends as the loop ends its frames, so the
+// engine's time moves on a frame (33 ms on the headless platform).
 class GameWorld : public TestWorld {
 protected:
     void SetUp() override {
@@ -46,8 +48,8 @@ protected:
         bv::GameManager::getInstance().onEvent(&event);
     }
 
-    // Step, keys, world update, drawing; the queued characters are dropped
-    // instead of shown.
+    // Step, keys, world update, drawing, end of the frame; the queued
+    // characters are dropped instead of shown.
     void frame(const std::vector<KeyAction>& keys = {}) {
         beginFrame(keys);
         endFrame();
@@ -56,6 +58,7 @@ protected:
     // The first half of a frame: step and keys. Objects marked for deletion
     // in it are still there to inspect until endFrame().
     void beginFrame(const std::vector<KeyAction>& keys = {}) {
+        frameClock.delta();
         bv::EventStep step(stepCount++);
         bv::GameManager::getInstance().onEvent(&step);
         for (const KeyAction& key : keys) {
@@ -67,6 +70,7 @@ protected:
         world().update();
         world().draw();
         bv::DisplayManager::getInstance().clear();
+        bv::GameManager::getInstance().endFrame(frameClock.delta(), false);
     }
 
     void frames(int count) {
@@ -106,4 +110,5 @@ protected:
     }
 
     unsigned long long stepCount = 0;
+    bv::Clock frameClock;
 };

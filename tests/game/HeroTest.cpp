@@ -412,7 +412,7 @@ TEST_F(HeroTest, EscapeEndsTheGameLoopWithoutAMove) {
 
 TEST_F(HeroTest, AFinishedMapRestartsTheLevelClockAndSpawnsTheLevelsBugs) {
     Hero* owl = owlAt(Vector(10, 15));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    frames(8); // 264 ms of the level
     const std::regex timeShown(R"(Level Time: (\d+\.\d) second\(s\)$)");
     const auto levelTime = [&] {
         bv::WorldManager::getInstance().draw();

@@ -1,5 +1,5 @@
 // The enemy: its settings, its pace and where it may step.
-// Runs with the whole engine started: run under scripts/with-display.sh.
+// Runs with the whole engine started on the headless platform: no display is needed.
 
 #include <gtest/gtest.h>
 

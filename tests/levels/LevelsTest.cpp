@@ -1,5 +1,5 @@
 // The level table, the game's map parameters, enemy spawning and map removal.
-// Spawning and removal run with the whole engine started: run under scripts/with-display.sh.
+// Spawning and removal run with the whole engine started, on the headless platform.
 
 #include <gtest/gtest.h>
 
@@ -143,6 +143,51 @@ TEST_F(Spawning, PlacesEnemiesFarFromTheOwlOnFreeTiles) {
             EXPECT_EQ(allowed.count(tile), 1u) << tile.first << "," << tile.second;
             EXPECT_TRUE(thisRound.insert(tile).second) << "two enemies on one tile";
             EXPECT_EQ(dynamic_cast<pellun::Enemy*>(enemies[i])->getMoveInterval(), 17);
+            used.insert(tile);
+        }
+        removeAll("Enemy");
+    }
+    EXPECT_EQ(used, allowed);
+}
+
+// Solid things of any size, off the tile grid, keep enemies off exactly the tiles where the
+// owl would meet them by the world's own collision test, and off no others.
+TEST_F(Spawning, OddShapedSolidsBlockExactlyTheTilesTheOwlWouldMeetThemOn) {
+    treeRing(28, 4, 56, 18);
+    auto* owl = new OwlStandIn(42, 11);
+    const struct {
+        bv::Solidness solidness;
+        bv::Box box;
+        bv::Vector position;
+    } things[] = {
+        // Wider than a tile, reaching across from one far corner tile to the next.
+        {bv::HARD, bv::Box(bv::Vector(-0.5f, -0.25f), 3.2f, 1.5f), bv::Vector(31.3f, 5.6f)},
+        // Narrow, over two tiles of the bottom-right corner; its top edge only touches the
+        // tile above them, which stays free.
+        {bv::SOFT, bv::Box(bv::Vector(0, 0), 0.5f, 2.0f), bv::Vector(54.5f, 16.0f)},
+        // Not solid: blocks nothing.
+        {bv::SPECTRAL, bv::Box(bv::Vector(0, 0), 30, 14), bv::Vector(29, 5)},
+    };
+    for (const auto& thing : things) {
+        auto* object = new bv::Object();
+        object->setSolidness(thing.solidness);
+        object->setBox(thing.box);
+        object->setPosition(thing.position);
+    }
+
+    std::set<Tile> allowed;
+    for (const auto& [tile, hops] : hopDistances(tileOf(owl))) {
+        if (hops >= 10 && world().getCollisions(owl, at(tile.first, tile.second)).isEmpty()) {
+            allowed.insert(tile);
+        }
+    }
+    ASSERT_EQ(allowed.size(), 17u)
+        << "the wide thing takes five of the 24 far tiles, the narrow two";
+    std::set<Tile> used;
+    for (int round = 0; round < 100; round++) {
+        ASSERT_EQ(spawnEnemies(3, 17, owl), 3);
+        for (const Tile& tile : tilesOfType("Enemy")) {
+            EXPECT_EQ(allowed.count(tile), 1u) << tile.first << "," << tile.second;
             used.insert(tile);
         }
         removeAll("Enemy");

@@ -7,13 +7,13 @@
 #include "engine/EventCameraOut.h"
 #include "engine/EventManager.h"
 #include "engine/WorldManager.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 #include "tests/presentation/PresentationHelpers.h"
 
 namespace {
 
 // The whole engine: what is in view depends on the window's grid.
-class CameraTest : public GameFixture {
+class CameraTest : public DesktopFixture {
 protected:
     static bv::CameraManager& cameras() { return bv::CameraManager::getInstance(); }
 

@@ -8,7 +8,7 @@
 
 #include "engine/CameraManager.h"
 #include "engine/DisplayManager.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ std::vector<Cell> queuedLetterCells() {
     return cells;
 }
 
-class DisplayTest : public GameFixture {
+class DisplayTest : public DesktopFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        DesktopFixture::SetUp();
         display().clear();
     }
 };

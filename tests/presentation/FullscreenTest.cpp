@@ -15,7 +15,7 @@
 #include "engine/InputManager.h"
 #include "engine/WindowFit.h"
 #include "engine/desktop/DesktopPlatform.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 #include "tests/presentation/FrameCapture.h"
 #include "tests/presentation/PresentationHelpers.h"
 
@@ -123,17 +123,17 @@ private:
     Display* connection;
 };
 
-class FullscreenTest : public GameFixture {
+class FullscreenTest : public DesktopFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        DesktopFixture::SetUp();
         ASSERT_TRUE(probe.isOpen());
         ASSERT_EQ(display().setWindowTitle(TITLE), 0);
         recorder = new presentation::Recorder({bv::KEYBOARD_EVENT, bv::MSE_EVENT});
     }
 
     void TearDown() override {
-        GameFixture::TearDown();
+        DesktopFixture::TearDown();
         // Settings that would outlive the test.
         display().setFullscreen(false);
         display().setFullscreenToggleKey(false);

@@ -9,7 +9,7 @@
 #include "engine/DisplayManager.h"
 #include "engine/desktop/DesktopPlatform.h"
 #include "engine/desktop/ScreenFrame.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 #include "tests/presentation/FrameCapture.h"
 
 // Every printable character must keep its ink inside its own cell: a
@@ -159,7 +159,7 @@ void expectNoInkCut(const std::string& where) {
     EXPECT_EQ(charactersCut, 0) << where << ": of " << characters.size() << " printable characters";
 }
 
-class GlyphCellTest : public GameFixture {};
+class GlyphCellTest : public DesktopFixture {};
 
 TEST_F(GlyphCellTest, NeighbouringCellsCutNoInkOfAnyPrintableCharacter) {
     ASSERT_EQ(bv::DesktopPlatform::getInstance().getScreenGlyphSize().size, 25u);

@@ -8,7 +8,7 @@
 #include "engine/EventKeyboard.h"
 #include "engine/EventMouse.h"
 #include "engine/InputManager.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 #include "tests/presentation/PresentationHelpers.h"
 
 namespace {
@@ -122,10 +122,10 @@ sf::Event plainEvent(sf::Event::EventType type) {
 }
 
 // Input turned into engine events, fed one window event at a time.
-class InputTest : public GameFixture {
+class InputTest : public DesktopFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        DesktopFixture::SetUp();
         recorder = new presentation::Recorder({bv::KEYBOARD_EVENT, bv::MSE_EVENT});
     }
 

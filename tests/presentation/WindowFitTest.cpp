@@ -8,7 +8,7 @@
 #include "engine/EventMouse.h"
 #include "engine/InputManager.h"
 #include "engine/WindowFit.h"
-#include "tests/common/GameFixture.h"
+#include "tests/common/DesktopFixture.h"
 #include "tests/presentation/PresentationHelpers.h"
 
 namespace {
@@ -133,7 +133,7 @@ TEST(WindowFitTest, LetterboxScalesEvenlyWithBarsOnTheLongSide) {
 }
 
 // The window on the test's display, as the display manager made it.
-class WindowPlacementTest : public GameFixture {
+class WindowPlacementTest : public DesktopFixture {
 protected:
     sf::RenderWindow& window() { return *bv::DisplayManager::getInstance().getWindow(); }
 
@@ -158,7 +158,7 @@ protected:
     }
 
     void SetUp() override {
-        GameFixture::SetUp();
+        DesktopFixture::SetUp();
         recorder = new presentation::Recorder({bv::MSE_EVENT});
     }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "engine/CameraManager.h"
 #include "engine/Clock.h"
@@ -557,9 +558,21 @@ bool mapConfigIsRejected(const pellun::MapGenConfig& config, std::string* detail
     return !finished && objects == 0;
 }
 
+void letMapPlanningCatchUp() {
+    if (!bv::Clock::isManualTime()) {
+        return;
+    }
+    auto* builder = findNewestAs<pellun::MapBuilder>("mapBuilder");
+    if (builder != nullptr &&
+        builder->getCurrentMode() == pellun::GenerationStages::GENERATING_MAP) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 bool waitForMapBuilt(int maxFrames, int* framesTaken) {
     for (int frame = 1; frame <= maxFrames; ++frame) {
         runFrame();
+        letMapPlanningCatchUp();
         auto* builder = findNewestAs<pellun::MapBuilder>("mapBuilder");
         if (builder != nullptr && builder->isMapBuildFinished()) {
             runFrames(2);

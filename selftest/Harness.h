@@ -169,6 +169,13 @@ bool mapConfigIsRejected(const pellun::MapGenConfig& config, std::string* detail
 // Runs frames until the newest map builder has built its map (then 2 more
 // frames, so the done event has gone out) or `maxFrames` have passed.
 bool waitForMapBuilt(int maxFrames = MAP_BUILD_FRAMES, int* framesTaken = nullptr);
+// On the headless platform the engine's time moves a whole frame per frame
+// however fast frames run, while a map builder's worker plans in real time:
+// a loop of frames that waits for a map calls this after each frame, so a
+// worker the system is slow to run cannot see its time limit run out. It
+// waits a millisecond of real time while the newest builder is planning on
+// engine time that only frames move; otherwise it returns at once.
+void letMapPlanningCatchUp();
 bool buildTestMap(const pellun::MapGenConfig& config, bv::Object* owl);
 std::vector<std::string> mapLayout(const bv::Object* owl);
 

@@ -624,6 +624,7 @@ bool Soak::waitForMap() {
         } else {
             frame();
         }
+        selftest::letMapPlanningCatchUp();
         while (!doneReports.empty()) {
             const MapDoneWatcher::Report report = doneReports.front();
             doneReports.pop_front();

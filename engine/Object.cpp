@@ -6,6 +6,7 @@
 #include "engine/EventManager.h"
 #include "engine/ResourceManager.h"
 #include "engine/WorldManager.h"
+#include "engine/WorldRevision.h"
 
 namespace bv {
 
@@ -57,6 +58,7 @@ const std::string& Object::getType() const {
 
 void Object::setPosition(Vector newPosition) {
     position = newPosition;
+    advanceWorldRevision();
 }
 
 Vector Object::getPosition() const {
@@ -126,6 +128,7 @@ int Object::setSolidness(Solidness newSolidness) {
         return -1;
     }
     solidness = newSolidness;
+    advanceWorldRevision();
     return 0;
 }
 
@@ -155,6 +158,7 @@ int Object::setSprite(std::string label) {
 void Object::setAnimation(Animation newAnimation) {
     animation = std::move(newAnimation);
     box = animation.getBox();
+    advanceWorldRevision();
 }
 
 Animation Object::getAnimation() const {
@@ -163,6 +167,7 @@ Animation Object::getAnimation() const {
 
 void Object::setBox(Box newBox) {
     box = newBox;
+    advanceWorldRevision();
 }
 
 Box Object::getBox() const {

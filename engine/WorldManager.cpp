@@ -13,6 +13,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventOut.h"
 #include "engine/Object.h"
+#include "engine/WorldRevision.h"
 #include "engine/utility.h"
 
 namespace bv {
@@ -42,18 +43,21 @@ bool sameBox(const Box& a, const Box& b) {
 // Only those steps are visited, so a far move costs what lies along it, not
 // its length. Between two steps that hand out collisions nothing else runs
 // and the world stands still; after them anything may have changed, so the
-// walk brings the lookahead up to date. The steps of an object depend only on
-// its world box and the mover's box, so an object whose box is as it was
-// keeps its steps and costs a comparison.
+// walk brings the lookahead up to date when the world's revision has moved.
+// The steps of an object depend only on its world box and the mover's box,
+// so even then an object whose box is as it was keeps its steps and costs a
+// comparison.
 class Lookahead {
 public:
     explicit Lookahead(const CellWalk& path) : path(path) {}
 
     // The first step from `from` on at which the mover meets something; past
-    // the walk's last step when it meets nothing more. Handlers may have
-    // changed anything since the last call, so the world is looked at again.
+    // the walk's last step when it meets nothing more.
     long long nextMeeting(const ObjectList& objects, const Object* mover, long long from) {
-        update(objects, mover, from);
+        if (!primed || worldRevision() != seen) {
+            update(objects, mover, from);
+            seen = worldRevision();
+        }
         long long next = path.getSteps() + 1;
         for (const Ahead& object : ahead) {
             const auto [first, last] = object.steps;
@@ -64,9 +68,32 @@ public:
         return next;
     }
 
+    // What the mover meets at `step`, in world order, as getCollisions finds
+    // it. Valid right after nextMeeting gave that step, before anything runs.
+    ObjectList metAt(long long step) const {
+        ObjectList met;
+        for (const Ahead& object : ahead) {
+            if (object.steps.first <= step && step <= object.steps.second) {
+                met.insert(object.object);
+            }
+        }
+        return met;
+    }
+
+    // The walk's own step of the mover. The mover's position is no part of
+    // what lies ahead (the path is), so the step alone leaves the lookahead
+    // current; what the handlers did before it still counts.
+    void moveMover(Object* mover, Vector cursor) {
+        const bool current = primed && worldRevision() == seen;
+        mover->setPosition(cursor);
+        if (current) {
+            seen = worldRevision();
+        }
+    }
+
 private:
     struct Ahead {
-        const Object* object;
+        Object* object;
         Box box;
         bool meetable;
         std::pair<long long, long long> steps;
@@ -82,7 +109,7 @@ private:
         ahead.clear();
         ahead.reserve(static_cast<std::size_t>(objects.getCount()));
         for (int i = 0; i < objects.getCount(); ++i) {
-            const Object* other = objects[i];
+            Object* other = objects[i];
             const Box world = getWorldBox(other);
             const bool meetable = other != mover && other->isSolid();
             const std::size_t slot = ahead.size();
@@ -98,6 +125,7 @@ private:
 
     const CellWalk& path;
     bool primed = false;
+    unsigned long long seen = 0;
     Box moverBox;
     std::vector<Ahead> ahead;
     std::vector<Ahead> previous;
@@ -121,6 +149,7 @@ int WorldManager::startUp() {
     }
     objects.clear();
     deletions.clear();
+    advanceWorldRevision();
     // The world box is part of a run: a box a game set last time does not
     // carry over into the next.
     worldBox = Box(Vector(0.0f, 0.0f), WORLD_SIZE, WORLD_SIZE);
@@ -135,6 +164,7 @@ void WorldManager::shutDown() {
     }
     objects.clear();
     deletions.clear();
+    advanceWorldRevision();
     Manager::shutDown();
 }
 
@@ -142,6 +172,7 @@ int WorldManager::insertObject(Object* object) {
     if (!isStarted()) {
         return -1;
     }
+    advanceWorldRevision();
     return objects.insert(object);
 }
 
@@ -149,6 +180,7 @@ int WorldManager::removeObject(Object* object) {
     if (!isStarted()) {
         return -1;
     }
+    advanceWorldRevision();
     const int result = objects.remove(object);
     // An object destroyed while marked (deleted directly, or by another
     // object's destructor) must not be deleted again by the update.
@@ -290,13 +322,12 @@ bool WorldManager::walk(Object* mover, Vector where) {
         }
         const Vector cursor = path.getCursor(step);
         from = step + 1;
-        // The lookahead's steps are exact; this gives what is met, in world order.
-        const ObjectList met = getCollisions(mover, cursor);
+        const ObjectList met = everyStep ? getCollisions(mover, cursor) : lookahead.metAt(step);
         if (met.isEmpty()) {
             continue;
         }
         if (handOutCollisions(mover, met, cursor)) {
-            mover->setPosition(cursor);
+            lookahead.moveMover(mover, cursor);
             continue;
         }
         if (cursor != mover->getPosition()) {

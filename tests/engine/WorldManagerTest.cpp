@@ -381,6 +381,24 @@ TEST_F(WorldManagerTest, WhatAHandlerChangesCountsForTheRestOfTheWalk) {
     }
 }
 
+// An object made by a handler and left as made (soft, a point box at the
+// origin) is met like any other, though no setter of its ever ran.
+TEST_F(WorldManagerTest, AnObjectAHandlerMakesAndLeavesAsMadeIsMetLater) {
+    Probe* mover = cell(-999999.5f, -0.5f, bv::HARD);
+    Probe* trigger = cell(-999990, -1, bv::SOFT);
+    Probe* made = nullptr;
+    trigger->onEvent = [&](const bv::Event*) {
+        if (made == nullptr) {
+            made = new Probe(&journal);
+        }
+    };
+    const int result = finishesWithinAMinute(
+        "past the origin", [&] { return world.moveObject(mover, Vector(1e6f + 0.5f, -0.5f)); });
+    EXPECT_EQ(result, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->count(bv::COLLISION_EVENT), 1);
+}
+
 TEST_F(WorldManagerTest, CollisionCandidatesAreSolidOthersInWorldOrder) {
     Probe* mover = cell(0, 0, bv::HARD);
     Probe* b = cell(0, 0, bv::SOFT);

@@ -47,6 +47,14 @@ std::string platformsOfThisBuild() {
 
 } // namespace
 
+GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight) {
+    GlyphBox box;
+    box.top = -static_cast<float>(size);
+    box.width = cellWidth;
+    box.height = cellHeight;
+    return box;
+}
+
 const char* platformName(PlatformType type) {
     switch (type) {
     case PlatformType::DESKTOP:

@@ -56,6 +56,11 @@ struct GlyphBox {
     int textureHeight = 0;
 };
 
+// The glyph a platform answers when it draws the frame from its cells, not
+// from the quads: no font is rasterised and every glyph fills its cell from
+// the top of the line.
+GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight);
+
 // What the display hands the platform at a flush: the Parts' quads, drawn
 // with the glyph texture of `glyphSize`, and the same frame as cells, for a
 // platform that draws characters itself.

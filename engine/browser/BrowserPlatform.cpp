@@ -241,12 +241,8 @@ int BrowserPlatform::fitPictureToWindow() {
 
 GlyphBox BrowserPlatform::getGlyph(unsigned char /*character*/, unsigned int size) {
     // The page draws the glyphs itself, from the frame's cells; the quads
-    // the display lays out are not drawn here. Every glyph fills its cell.
-    GlyphBox box;
-    box.top = -static_cast<float>(size);
-    box.width = cellWidth;
-    box.height = cellHeight;
-    return box;
+    // the display lays out are not drawn here.
+    return wholeCellGlyph(size, cellWidth, cellHeight);
 }
 
 void BrowserPlatform::draw(const FrameBatch& batch) {

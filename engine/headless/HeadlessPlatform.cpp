@@ -172,12 +172,7 @@ int HeadlessPlatform::setFullscreen(bool /*fullscreen*/) {
 }
 
 GlyphBox HeadlessPlatform::getGlyph(unsigned char /*character*/, unsigned int size) {
-    // No font is rasterised: every glyph fills its cell from the top.
-    GlyphBox box;
-    box.top = -static_cast<float>(size);
-    box.width = cellWidth;
-    box.height = cellHeight;
-    return box;
+    return wholeCellGlyph(size, cellWidth, cellHeight);
 }
 
 void HeadlessPlatform::draw(const FrameBatch& batch) {

@@ -7,11 +7,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
-build_dir=${1:-build}
-case "$build_dir" in
-/*) ;;
-*) build_dir="$repo/$build_dir" ;;
-esac
+build_dir=$(realpath -ms "${1:-build}")
 if [ ! -x "$build_dir/bin/frame_bench" ] || [ ! -x "$build_dir/bin/present_bench" ] ||
     [ ! -x "$build_dir/bin/move_bench" ] || [ ! -x "$build_dir/bin/title_bench" ]; then
     echo "test-bench: skipped: the benchmarks were not built (Google Benchmark missing?)"

@@ -9,12 +9,7 @@
 # Usage: scripts/test-cli.sh [build-dir]   (default: build)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-repo=$(pwd)
-build_dir=${1:-build}
-case "$build_dir" in
-/*) ;;
-*) build_dir="$repo/$build_dir" ;;
-esac
+build_dir=$(realpath -ms "${1:-build}")
 binary="$build_dir/run/brevane"
 if [ ! -x "$binary" ]; then
     echo "test-cli: FAILED: no game binary at $binary (build first)"

@@ -12,12 +12,7 @@
 # Usage: scripts/test-deb.sh [build-dir]   (default: build)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-repo=$(pwd)
-build_dir=${1:-build}
-case "$build_dir" in
-/*) ;;
-*) build_dir="$repo/$build_dir" ;;
-esac
+build_dir=$(realpath -ms "${1:-build}")
 
 if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
     export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"

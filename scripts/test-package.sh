@@ -19,11 +19,7 @@ if [ "${1:-}" = "--update-screenshots" ]; then
     update=yes
     shift
 fi
-build_dir=${1:-build}
-case "$build_dir" in
-/*) ;;
-*) build_dir="$repo/$build_dir" ;;
-esac
+build_dir=$(realpath -ms "${1:-build}")
 
 if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
     export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"

@@ -8,11 +8,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
-build_dir=${1:-build}
-case "$build_dir" in
-/*) ;;
-*) build_dir="$repo/$build_dir" ;;
-esac
+build_dir=$(realpath -ms "${1:-build}")
 run_dir="$build_dir/run"
 
 # Every check of the three batches, when all of them can run.

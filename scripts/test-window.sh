@@ -35,11 +35,7 @@ if [ "${1:-}" != --on-screen ]; then
         update=yes
         shift
     fi
-    build_dir=${1:-build}
-    case "$build_dir" in
-    /*) ;;
-    *) build_dir="$repo/$build_dir" ;;
-    esac
+    build_dir=$(realpath -ms "${1:-build}")
     if [ ! -x "$build_dir/run/brevane" ]; then
         echo "test-window: FAILED: no game binary in $build_dir/run (build first)"
         exit 1

@@ -1,12 +1,19 @@
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/DisplayManager.h"
 #include "engine/FileLocations.h"
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
+#include "engine/Recording.h"
+#include "game/CommandLine.h"
 #include "game/GameAssets.h"
+#include "game/Replay.h"
+#include "game/RunRecording.h"
+#include "game/RunSeed.h"
 #include "game/ScreenFlow.h"
 #include "selftest/GameTests.h"
 
@@ -16,7 +23,9 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 
 const char* const USAGE =
-    R"(Usage: brevane [--fullscreen] [--help | --version | --test]
+    R"(Usage: brevane [--fullscreen] [--seed N | --daily] [--record FILE]
+       brevane --replay FILE [--verify]
+       brevane --help | --version | --test
 
 An arcade game in a window of character cells: you are an owl on a forest
 made anew for every level. Collect the seeds (@), keep clear of the trees (#)
@@ -27,6 +36,20 @@ Options:
   (none)      play
   --fullscreen
               play full screen (F11 switches to a window and back)
+  --seed N    play every run with run seed N (0 to 4294967295): the same
+              forests and bugs as anyone else's run with that seed; the
+              death screen shows each run's seed
+  --daily     play with today's seed (by the UTC date): everyone gets the
+              same forests that day
+  --record FILE
+              write each run's recording to FILE as well (the table keeps
+              the recordings of its runs by itself)
+  --replay FILE
+              show a recorded run again in the window; esc stops it
+  --replay FILE --verify
+              replay it headless, as fast as it goes, and print
+              "verified: seeds S, levels L, time T" (exit status 0), or where
+              it went out of sync (exit status 1)
   --test      run the built-in self-test instead of the game; the exit
               status is the number of failed checks
   --help      show this help and exit
@@ -46,8 +69,9 @@ Files:
   beside it, such as build/run/), the game reads and writes there only:
     reads   bv-font.ttf, Resources/Sprites/*.sprite, Resources/Sounds/*.wav
     writes  brevane.log (started afresh on each run), highscores.csv (the
-            high-score table) and highscores.csv.lock (locked while a copy
-            of the game saves the table)
+            high-score table), highscores.csv.lock (locked while a copy
+            of the game saves the table) and recordings/ (the recordings of
+            the table's runs)
   Started elsewhere, it reads them from beside its executable or, when
   installed, from share/brevane/ beside its bin/ folder. An installed game
   keeps the table and the log in your folders:
@@ -64,7 +88,8 @@ Files:
 const char* const EXIT_STATUS_HELP =
     R"(
 Exit status: 0 after play, 1 when the game cannot start (the reason is on
-standard error), 2 for an unknown argument.
+standard error) or a replay went out of sync, 2 for an unknown argument or a
+recording that cannot be replayed (missing, damaged, or of another version).
 )";
 
 // The folder a file goes to, as the help shows it.
@@ -84,46 +109,65 @@ void printThisStart() {
                 shownFolder(locations.getWriteFolderFor(bv::WriteKind::STATE)).c_str());
 }
 
+// brevane --replay FILE [--verify]: the recording is checked before
+// anything starts.
+int replay(const CommandLine& line) {
+    bv::Recording recording;
+    std::string error;
+    if (!loadGameRecording(line.replayFile, recording, error)) {
+        std::fprintf(stderr, "brevane: cannot replay %s\n", error.c_str());
+        return USAGE_ERROR;
+    }
+    const ReplayResult result = replayRecording(recording, line.verify);
+    switch (result.status) {
+    case ReplayResult::VERIFIED:
+        std::printf("%s\n", result.line.c_str());
+        return 0;
+    case ReplayResult::STOPPED:
+        return 0;
+    case ReplayResult::OUT_OF_SYNC:
+        std::printf("%s\n", result.line.c_str());
+        return 1;
+    case ReplayResult::NOT_STARTED:
+        break;
+    }
+    std::fprintf(stderr, "brevane: %s\n", result.line.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "--test") == 0) {
         return runGameTests();
     }
-    // Every argument is checked before anything starts, so a mistyped one
-    // opens no window and leaves the log and the high scores alone. The first
-    // of --help and --version is the one answered.
-    const char* request = nullptr;
-    bool fullscreen = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--fullscreen") == 0) {
-            fullscreen = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
-            std::fprintf(stderr, "brevane: unknown argument '%s'\nTry 'brevane --help'.\n",
-                         argv[i]);
-            return USAGE_ERROR;
-        }
-        if (request == nullptr) {
-            request = argv[i];
-        }
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(argc, argv, line, error)) {
+        std::fputs(error.c_str(), stderr);
+        return USAGE_ERROR;
     }
-    if (request != nullptr) {
-        if (std::strcmp(request, "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            printThisStart();
-            std::fputs(EXIT_STATUS_HELP, stdout);
-        } else {
-            std::printf("brevane %s\n", BREVANE_VERSION);
-        }
+    if (line.question == "--help") {
+        std::fputs(USAGE, stdout);
+        printThisStart();
+        std::fputs(EXIT_STATUS_HELP, stdout);
+        return 0;
+    }
+    if (line.question == "--version") {
+        std::printf("brevane %s\n", BREVANE_VERSION);
         return 0;
     }
 
     // F11 is the game's full-screen switch; no key of the game means it.
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
     display.setFullscreenToggleKey(true);
-    display.setFullscreen(fullscreen);
+    display.setFullscreen(line.fullscreen);
+    if (!line.replayFile.empty()) {
+        return replay(line);
+    }
+    setChosenRunSeed(line.daily ? std::optional<std::uint32_t>(todaysSeed()) : line.seed);
+    setRunRecordingFile(line.recordFile);
+
     bv::GameManager& game = bv::GameManager::getInstance();
     if (game.startUp(false) != 0) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/CameraManager.h"
 #include "engine/DisplayManager.h"
@@ -11,6 +12,8 @@
 #include "engine/InputManager.h"
 #include "engine/LogManager.h"
 #include "engine/Platform.h"
+#include "engine/RealClock.h"
+#include "engine/Recorder.h"
 #include "engine/ResourceManager.h"
 #include "engine/TimerManager.h"
 #include "engine/WorldManager.h"
@@ -105,6 +108,9 @@ void GameManager::shutDown() {
     if (isStarted()) {
         gameOver = true;
     }
+    // First, while the world is still there: a recording under way ends with
+    // the state the run ended in.
+    Recorder::getInstance().engineStopping();
     // Every manager's shut-down is harmless when it is not running, so all are
     // called: a partly started engine still ends up fully stopped.
     InputManager::getInstance().shutDown();
@@ -126,15 +132,31 @@ int GameManager::frameSleepTime(int frameTimeMs, long long workMicroseconds) {
 
 void GameManager::runFrame(bool paced) {
     WorldManager& world = WorldManager::getInstance();
-    Clock frameClock;
+    Recorder& recorder = Recorder::getInstance();
+    // The work is timed in real time: the engine's clock may be held still
+    // for the whole frame.
+    RealClock frameClock;
+    RealClock phaseClock;
+    FrameTiming timing;
+    recorder.beginFrame(nextFrame);
     {
         const EventStep step(nextFrame);
         onEvent(&step);
-        InputManager::getInstance().getInput();
-        TimerManager::getInstance().update();
-        world.update();
-        world.draw();
-        DisplayManager::getInstance().swapBuffers();
+    }
+    timing.step = phaseClock.delta();
+    InputManager::getInstance().getInput();
+    timing.input = phaseClock.delta();
+    TimerManager::getInstance().update();
+    world.update();
+    timing.update = phaseClock.delta();
+    world.draw();
+    timing.draw = phaseClock.delta();
+    DisplayManager::getInstance().swapBuffers();
+    timing.show = phaseClock.delta();
+    recorder.endFrame();
+    timing.total = frameClock.split();
+    if (frameObserver) {
+        frameObserver(timing);
     }
     endFrame(frameClock.delta(), paced);
     ++nextFrame;
@@ -156,7 +178,10 @@ void GameManager::run() {
     if (gameOver) {
         return;
     }
-    nextFrame = 0;
+    // A replay numbers its frames as the recorded run did.
+    if (!Recorder::getInstance().isReplaying()) {
+        nextFrame = 0;
+    }
     // The platform runs the loop; all of them so far right here (the
     // browser's frames hand control to the browser as they end).
     currentPlatform().runLoop([this] {
@@ -180,6 +205,18 @@ int GameManager::runFrames(int count) {
         }
     }
     return ran;
+}
+
+unsigned long long GameManager::getNextFrame() const {
+    return nextFrame;
+}
+
+void GameManager::setNextFrame(unsigned long long frame) {
+    nextFrame = frame;
+}
+
+void GameManager::setFrameObserver(std::function<void(const FrameTiming&)> observer) {
+    frameObserver = std::move(observer);
 }
 
 int GameManager::setPlatform(PlatformType type) {

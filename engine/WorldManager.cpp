@@ -13,6 +13,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventOut.h"
 #include "engine/Object.h"
+#include "engine/StateHash.h"
 #include "engine/WorldRevision.h"
 #include "engine/utility.h"
 
@@ -187,6 +188,33 @@ int WorldManager::removeObject(Object* object) {
     if (result == 0) {
         deletions.remove(object);
     }
+    return result;
+}
+
+WorldManager::Digest WorldManager::digest() const {
+    StateHash hash;
+    Digest result;
+    if (!isStarted()) {
+        result.hash = hash.value();
+        return result;
+    }
+    const int count = objects.getCount();
+    for (int i = 0; i < count; ++i) {
+        const Object* object = objects[i];
+        hash.addText(object->getType());
+        const Vector position = object->getPosition();
+        const Vector velocity = object->getVelocity();
+        hash.addFloat(position.getX());
+        hash.addFloat(position.getY());
+        hash.addFloat(velocity.getX());
+        hash.addFloat(velocity.getY());
+        hash.add(static_cast<std::uint64_t>(object->getSolidness()));
+        hash.add(static_cast<std::uint64_t>(object->getAltitude()));
+        hash.add(object->getVisible() ? 1 : 0);
+        hash.add(static_cast<std::uint64_t>(object->getAnimation().getIndex()));
+    }
+    result.objects = static_cast<std::uint32_t>(count);
+    result.hash = hash.value();
     return result;
 }
 

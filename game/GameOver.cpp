@@ -8,6 +8,8 @@
 #include "engine/EventStep.h"
 #include "engine/WorldManager.h"
 #include "game/HighScores.h"
+#include "game/RunRecording.h"
+#include "game/RunSeed.h"
 #include "game/ScreenFlow.h"
 
 namespace {
@@ -131,6 +133,7 @@ int GameOver::handleKeyboard(const bv::EventKeyboard& event) {
         saveFailed = save.failed;
         if (rank >= 0 && !saveFailed) {
             savedRow = save.entry;
+            noteRunSaved(save.entry);
         }
         awaitingInitials = false;
         return 1;
@@ -158,6 +161,8 @@ int GameOver::draw() {
     char timeText[64];
     std::snprintf(timeText, sizeof(timeText), "time: %.1fs", seconds);
     drawCentred(8, timeText, bv::WHITE);
+    // The run's seed, so it can be played again (brevane --seed N).
+    drawCentred(9, "run seed: " + std::to_string(currentRunSeed()), bv::WHITE);
 
     if (saveFailed) {
         drawCentred(10, "score not saved: the high-score table could not be written", bv::RED);

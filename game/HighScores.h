@@ -40,6 +40,9 @@ bool isValidHighScoreName(const std::string& name);
 // the file is missing or unreadable (anything but a regular file), which is
 // logged once for each reason.
 std::vector<ScoreEntry> loadHighScores();
+// The same read from the file itself, past any recording or replay (which
+// loadHighScores goes through): for the game's own housekeeping of its files.
+std::vector<ScoreEntry> readHighScoresFromFile();
 // The 0-based place the run would take, or -1 when refused or outside the top ten.
 int rankHighScore(const ScoreEntry& run);
 // Inserts the run and saves the table; returns the place, or -1 (nothing written).
@@ -47,7 +50,11 @@ int rankHighScore(const ScoreEntry& run);
 int submitHighScore(const ScoreEntry& run);
 // Inserts the run and saves the table as one step that no other copy of the
 // game interleaves with (it waits for theirs a bounded time); see HighScoreSave.
+// A recording keeps what the save did, and a replay gives that back without
+// writing anything.
 HighScoreSave saveHighScore(const ScoreEntry& run);
+// The save itself, past any recording or replay.
+HighScoreSave saveHighScoreToFile(const ScoreEntry& run);
 // Draws the table from `startRow`, the row `highlight` in yellow.
 void drawHighScoreTable(int startRow, int highlight);
 // Draws the table from `startRow`, in yellow the first row holding `highlight`

@@ -191,14 +191,14 @@ void GameManager::run() {
     });
 }
 
-int GameManager::runFrames(int count) {
+int GameManager::runFrames(int count, bool paced) {
     if (!isStarted()) {
         return -1;
     }
     gameOver = false;
     int ran = 0;
     while (ran < count && isStarted()) {
-        runFrame(false);
+        runFrame(paced);
         ++ran;
         if (gameOver) {
             break;

@@ -35,14 +35,15 @@ public:
     // The frame loop: frames of 33 ms until the game is over. Does nothing
     // when not started.
     void run();
-    // Runs `count` frames back to back without the frame sleep, then
-    // returns, so a test can look at the game between them; the step
+    // Runs `count` frames back to back without the frame sleep (or, when
+    // `paced`, each sleeping out the rest of its frame time as run() does),
+    // then returns, so a test can look at the game between them; the step
     // numbers go on from the last frame run. Like run(), it clears the game
     // over first and stops after a frame that sets it. The headless
     // platform's clock still moves a whole frame time per frame. Returns the
     // frames run (fewer when the game ended or the engine was shut down), or
     // -1 when not started.
-    int runFrames(int count);
+    int runFrames(int count, bool paced = false);
     // The step number the next frame carries. run() starts again from 0
     // (or, replaying, from the recording's first frame); runFrames goes on.
     unsigned long long getNextFrame() const;

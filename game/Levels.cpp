@@ -272,6 +272,8 @@ namespace {
 // Tries of one map before the run gives up on it.
 constexpr int MAX_MAP_TRIES = 5;
 int triesOfThisMap = 0;
+// The builder of the run's map, by id: another one's failure is not the run's.
+unsigned long long runBuilderId = 0;
 
 int startMap(bv::Object* owl, int seed) {
     removeMap();
@@ -279,7 +281,22 @@ int startMap(bv::Object* owl, int seed) {
     config.setRandomSeed(seed);
     // The world owns the builder and deletes it with the next map removal.
     auto* builder = new pellun::MapBuilder(std::make_shared<pellun::ForestObjectMaker>());
+    runBuilderId = builder->getId();
     return builder->startGenerateMap(config, owl);
+}
+
+// Whether the run's builder is the one that has just failed.
+bool runBuilderFailed() {
+    const bv::ObjectList builders = bv::WorldManager::getInstance().objectsOfType("mapBuilder");
+    for (int i = 0; i < builders.getCount(); i++) {
+        auto* builder = dynamic_cast<pellun::MapBuilder*>(builders[i]);
+        if (builder != nullptr && builder->getId() == runBuilderId) {
+            const auto stage = builder->getCurrentMode();
+            return stage == pellun::GenerationStages::MAP_GENERATION_ERROR ||
+                   stage == pellun::GenerationStages::MAP_BUILD_ERROR;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -290,6 +307,9 @@ int startNewMap(bv::Object* owl) {
 }
 
 int retryMap(bv::Object* owl) {
+    if (!runBuilderFailed()) {
+        return -1;
+    }
     if (triesOfThisMap >= MAX_MAP_TRIES) {
         bv::LogManager::getInstance().writeLog("map generation failed %d times; not trying again",
                                                triesOfThisMap);

@@ -17,7 +17,8 @@ int spawnEnemies(int count, int moveInterval, bv::Object* owl);
 // from the run's next map seed.
 int startNewMap(bv::Object* owl);
 // Starts the map last asked for again, from its seed, after its making
-// failed; -1 (nothing started) once it has failed a few times.
+// failed; -1 (nothing started) when the builder that failed is not the
+// run's, or once the map has failed a few times.
 int retryMap(bv::Object* owl);
 // Removes the current map, builder included, without starting another.
 void clearMap();

@@ -43,7 +43,7 @@ std::size_t buttonSlot(Mouse::Button button) {
 
 InputManager::InputManager()
     : leftPressed(false), middlePressed(false), rightPressed(false), otherPressed(false),
-      clickThreshold(0) {
+      clickThreshold(0), keyRepeat(false) {
     setType("InputManager");
 }
 
@@ -73,8 +73,9 @@ int InputManager::startUp() {
     if (!DisplayManager::getInstance().isStarted()) {
         return -1;
     }
-    // Holding a key gives one press and one release; repeating is the game's choice.
-    currentPlatform().setKeyRepeat(false);
+    // Holding a key gives one press and one release unless the game asked
+    // for the system's repeat.
+    currentPlatform().setKeyRepeat(keyRepeat);
     leftClock.delta();
     middleClock.delta();
     rightClock.delta();
@@ -284,6 +285,17 @@ bool InputManager::handlePlatformEvent(const PlatformEvent& event) {
     default:
         return true;
     }
+}
+
+void InputManager::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
+    if (isStarted()) {
+        currentPlatform().setKeyRepeat(enabled);
+    }
+}
+
+bool InputManager::getKeyRepeat() const {
+    return keyRepeat;
 }
 
 bool InputManager::isKeyDown(Keyboard::Key key) const {

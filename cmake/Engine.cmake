@@ -79,14 +79,16 @@ endif()
 # engine: P/lib/libbrevane_engine.a, its headers under
 # P/include/brevane/engine/ (a game writes #include "engine/GameManager.h"),
 # the CMake package P/lib/cmake/brevane (find_package(brevane CONFIG), the
-# target brevane::engine and brevane_add_run_folder()) and the cell font in
-# P/share/brevane/.
+# target brevane::engine and brevane_add_run_folder()), the cell font in
+# P/share/brevane/, and the guide and the example games in
+# P/share/doc/libbrevane-dev/ (docs/engine.md and examples/).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(BREVANE_PACKAGE_VERSION ${PROJECT_VERSION})
 set(BREVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/brevane)
 set(BREVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brevane)
+set(BREVANE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/libbrevane-dev)
 
 add_library(brevane::engine ALIAS brevane_engine)
 set_target_properties(brevane_engine PROPERTIES EXPORT_NAME engine)
@@ -106,7 +108,7 @@ install(EXPORT brevaneTargets NAMESPACE brevane:: DESTINATION ${BREVANE_INSTALL_
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/brevaneConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/package/brevaneConfig.cmake
                               INSTALL_DESTINATION ${BREVANE_INSTALL_CMAKEDIR}
-                              PATH_VARS BREVANE_INSTALL_DATADIR)
+                              PATH_VARS BREVANE_INSTALL_DATADIR BREVANE_INSTALL_DOCDIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/brevaneConfigVersion.cmake
                                  VERSION ${BREVANE_PACKAGE_VERSION}
                                  COMPATIBILITY SameMinorVersion)
@@ -125,3 +127,11 @@ else()
 endif()
 install(FILES ${BREVANE_FONT_FILE} ${BREVANE_FONT_LICENSE_FILE}
         DESTINATION ${BREVANE_INSTALL_DATADIR} COMPONENT ${font_component})
+
+# The guide and the example games travel with the package, in the folders
+# they have here so that the links between them hold: docs/engine.md and
+# examples/, which builds on its own against the installed engine.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/engine.md DESTINATION ${BREVANE_INSTALL_DOCDIR}/docs
+        COMPONENT dev)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${BREVANE_INSTALL_DOCDIR}
+        COMPONENT dev)

@@ -98,4 +98,34 @@ std::string CellScreen::getText() const {
     return text;
 }
 
+CellPosition CellScreen::findText(const std::string& text) const {
+    if (text.empty()) {
+        return CellPosition();
+    }
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t at = getLine(row).find(text);
+        if (at != std::string::npos) {
+            return CellPosition{static_cast<int>(at), row};
+        }
+    }
+    return CellPosition();
+}
+
+std::vector<std::string> CellScreen::getRectangle(int column, int row, int width,
+                                                  int height) const {
+    // In 64 bits, so that a far corner past the largest int is refused, not
+    // wrapped round into the grid.
+    const long long right = static_cast<long long>(column) + width;
+    const long long bottom = static_cast<long long>(row) + height;
+    if (width <= 0 || height <= 0 || column < 0 || row < 0 || right > columns || bottom > rows) {
+        return {};
+    }
+    std::vector<std::string> lines;
+    for (int y = row; y < bottom; ++y) {
+        lines.push_back(
+            getLine(y).substr(static_cast<std::size_t>(column), static_cast<std::size_t>(width)));
+    }
+    return lines;
+}
+
 } // namespace bv

@@ -15,6 +15,15 @@ struct ScreenCell {
     unsigned int background = 0x000000FFu;
 };
 
+// A cell of the grid by its column and row, counted from 0 at the top left;
+// -1 and -1 stand for nowhere.
+struct CellPosition {
+    int column = -1;
+    int row = -1;
+    // False for nowhere.
+    bool isFound() const { return column >= 0 && row >= 0; }
+};
+
 // The character cells of the frame being drawn and of the last frame shown,
 // made from the display's cell drawings, for a platform that can tell what
 // is on screen as text (headless, for tests; the browser, for its test hook).
@@ -42,6 +51,15 @@ public:
     std::vector<std::string> getLines() const;
     // Every row, each ended by a newline.
     std::string getText() const;
+    // Where `text` first shows, rows top to bottom and each row left to
+    // right: the cell of its first character. Text is matched within a row
+    // only (a line of text never runs on into the next row). Nowhere for an
+    // empty text or one that is not on the screen.
+    CellPosition findText(const std::string& text) const;
+    // The characters of a rectangle of cells, one string per row: `height`
+    // rows from `row` down, each `width` characters from `column` on. Empty
+    // unless the rectangle has cells and lies wholly inside the grid.
+    std::vector<std::string> getRectangle(int column, int row, int width, int height) const;
 
 private:
     std::size_t indexOf(int column, int row) const;

@@ -48,7 +48,7 @@ std::size_t buttonSlot(Mouse::Button button) {
 
 InputManager::InputManager()
     : leftPressed(false), middlePressed(false), rightPressed(false), otherPressed(false),
-      clickThreshold(0), timeline(nullptr) {
+      clickThreshold(0), keyRepeat(false), timeline(nullptr) {
     setType("InputManager");
 }
 
@@ -78,8 +78,9 @@ int InputManager::startUp() {
     if (!DisplayManager::getInstance().isStarted()) {
         return -1;
     }
-    // Holding a key gives one press and one release; repeating is the game's choice.
-    currentPlatform().setKeyRepeat(false);
+    // Holding a key gives one press and one release unless the game asked
+    // for the system's repeat.
+    currentPlatform().setKeyRepeat(keyRepeat);
     leftClock.delta();
     middleClock.delta();
     rightClock.delta();
@@ -355,6 +356,17 @@ bool InputManager::handlePlatformEvent(const PlatformEvent& event) {
     default:
         return true;
     }
+}
+
+void InputManager::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
+    if (isStarted()) {
+        currentPlatform().setKeyRepeat(enabled);
+    }
+}
+
+bool InputManager::getKeyRepeat() const {
+    return keyRepeat;
 }
 
 bool InputManager::isKeyDown(Keyboard::Key key) const {

@@ -67,6 +67,14 @@ public:
     // told the game: pressed and not yet released.
     bool isKeyDown(Keyboard::Key key) const;
     bool isMouseButtonDown(Mouse::Button button) const;
+    // Whether holding a key repeats its press: off until a game turns it on,
+    // so that a held key gives one KEY_PRESSED and, let go, one KEY_RELEASED.
+    // On, the platform's own repeat sends KEY_PRESSED again while the key is
+    // held (at the system's rate; the headless platform repeats nothing by
+    // itself). A setting: it may be made before start-up and holds until
+    // changed, across restarts.
+    void setKeyRepeat(bool enabled);
+    bool getKeyRepeat() const;
 
     // Takes each frame's input from `timeline` instead of the platform, whose
     // own events are then dropped (but for the window's controls, when the
@@ -103,6 +111,7 @@ private:
     bool rightPressed;
     bool otherPressed;
     int clickThreshold;
+    bool keyRepeat;
     // Indexed by key + 1 (UNDEFINED_KEY too) and by button + 1.
     static constexpr std::size_t KEY_SLOTS = 95;
     static constexpr std::size_t BUTTON_SLOTS = 4;

@@ -163,6 +163,9 @@ void WorldManager::shutDown() {
     while (!objects.isEmpty()) {
         delete objects[0];
     }
+    // Left now are the objects of a cleared scene, out of the world's list
+    // and waiting for an update that will not come.
+    deleteMarkedObjects();
     objects.clear();
     deletions.clear();
     advanceWorldRevision();
@@ -184,10 +187,9 @@ int WorldManager::removeObject(Object* object) {
     advanceWorldRevision();
     const int result = objects.remove(object);
     // An object destroyed while marked (deleted directly, or by another
-    // object's destructor) must not be deleted again by the update.
-    if (result == 0) {
-        deletions.remove(object);
-    }
+    // object's destructor) must not be deleted again by the update; nor one
+    // that clearWorld has already taken out of the world's list.
+    deletions.remove(object);
     return result;
 }
 
@@ -256,6 +258,60 @@ int WorldManager::markForDelete(Object* object) {
         EventManager::getInstance().removeObjectFromAll(object);
     }
     return result;
+}
+
+bool WorldManager::isMarkedForDelete(const Object* object) const {
+    return isStarted() && deletions.contains(object);
+}
+
+int WorldManager::clearWorld(const ObjectList& keep) {
+    if (!isStarted()) {
+        return -1;
+    }
+    // The kept objects stay in their world order (removing the others one by
+    // one would move the last into each freed place).
+    ObjectList staying;
+    ObjectList leaving;
+    for (int i = 0; i < objects.getCount(); ++i) {
+        Object* object = objects[i];
+        (keep.contains(object) ? staying : leaving).insert(object);
+    }
+    objects = staying;
+    advanceWorldRevision();
+    EventManager& events = EventManager::getInstance();
+    for (int i = 0; i < leaving.getCount(); ++i) {
+        // Already marked ones are refused here and deleted all the same.
+        deletions.insert(leaving[i]);
+        events.removeObjectFromAll(leaving[i]);
+    }
+    return leaving.getCount();
+}
+
+ObjectList WorldManager::objectsAt(Vector where) const {
+    ObjectList found;
+    if (!isStarted()) {
+        return found;
+    }
+    const Box cell(where, 1.0f, 1.0f);
+    const float left = where.getX();
+    const float top = where.getY();
+    for (int i = 0; i < objects.getCount(); ++i) {
+        Object* object = objects[i];
+        const Box box = getWorldBox(object);
+        bool covers = false;
+        if (box.getHorizontal() > 0.0f && box.getVertical() > 0.0f) {
+            covers = boxIntersectsBox(cell, box);
+        } else {
+            // An empty box overlaps nothing, yet its object stands somewhere.
+            const Vector at = object->getPosition();
+            covers = at.getX() >= left && at.getX() < left + 1.0f && at.getY() >= top &&
+                     at.getY() < top + 1.0f;
+        }
+        if (covers) {
+            found.insert(object);
+        }
+    }
+    return found;
 }
 
 void WorldManager::deleteMarkedObjects() {

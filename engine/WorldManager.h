@@ -22,6 +22,11 @@ public:
     void shutDown() override;
 
     int insertObject(Object* object);
+    // Takes the object out of the world without deleting it: nothing moves,
+    // draws, meets or finds it any more, but it keeps its event
+    // registrations, and whoever removed it now owns it (insertObject puts it
+    // back). An object's destructor calls this. 0, or -1 for null, an object
+    // not in the world, or when stopped.
     int removeObject(Object* object);
     ObjectList getAllObjects() const;
     // Whether the object is in the world; the pointer is only compared, never
@@ -35,10 +40,33 @@ public:
     // (it is still drawn and can still be met by moving objects until it is
     // deleted). 0, or -1 for null or an object already marked.
     int markForDelete(Object* object);
+    // Whether the object waits to be deleted at the next update: marked with
+    // markForDelete, or taken out by clearWorld. The pointer is only
+    // compared, never followed. False when stopped.
+    bool isMarkedForDelete(const Object* object) const;
+    // Ends a scene: every object of the world that is not in `keep` leaves
+    // it at once (getAllObjects, objectsOfType, objectsAt, collisions and
+    // drawing no longer see it) and hears no more events; each is deleted at
+    // the start of the next update, as a marked object is. Safe from any
+    // handler, a collision handler's included: the objects of the move in
+    // progress live on until that update. Objects made after the call (the
+    // next level's) are in the world as usual. Returns how many objects
+    // left, or -1 when stopped.
+    int clearWorld(const ObjectList& keep = ObjectList());
+    // What stands at a position, moving nothing and telling no one: every
+    // object whose world box overlaps the one-cell square with its top-left
+    // corner at `where` (the cell a 1 x 1 sprite at `where` fills), whatever
+    // its solidness, in world order. An object with an empty box counts when
+    // its position lies in that square. Empty when stopped.
+    ObjectList objectsAt(Vector where) const;
     // Deletes the marked objects, each exactly once whatever their destructors
     // delete or mark, then moves every object that has a velocity.
     void update();
     int moveObject(Object* object, Vector where);
+    // What a move of `object` to `where` would meet there, moving nothing and
+    // telling no one: the solid objects other than `object` whose world box
+    // overlaps its box placed at `where`, in world order (its own solidness
+    // does not matter). Empty for null or when stopped.
     ObjectList getCollisions(const Object* object, Vector where);
     void draw();
     int frustromCheck(Object* object);

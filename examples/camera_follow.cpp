@@ -12,7 +12,7 @@
 // Run from the examples' run folder: ./camera_follow [--frames N]
 // The arrow keys steer the bird; Escape or closing the window ends it.
 //
-// Parts of this file are quoted in docs/engine.md; scripts/check-guide.sh
+// Parts of this file are quoted in docs/engine.md; scripts/test-guide.sh
 // checks that the quotes stay true.
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 // Run from the examples' run folder: ./engine_hello [--frames N]
 // (Escape or closing the window ends it sooner.)
 //
-// Parts of this file are quoted in docs/engine.md; scripts/check-guide.sh
+// Parts of this file are quoted in docs/engine.md; scripts/test-guide.sh
 // checks that the quotes stay true.
 
 #include <cstdio>

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only when one is missing.
-# Usage: scripts/setup.sh [--bench | --web]
+# Usage: scripts/setup.sh [--engine | --bench | --web]
+#   (none)    everything the game, its tests, tools and packages need
+#   --engine  only what building and installing the engine alone needs
+#             (cmake -DBREVANE_ENGINE_ONLY=ON): the compiler, CMake, Ninja,
+#             SFML, and the font tools and font the cell font is made with
 #   --bench   also what the benchmarks compare with and profile by, which
 #             neither the game nor its tests need: libtcod (libtcod-dev) and
 #             perf (linux-perf)
@@ -12,7 +16,9 @@ set -euo pipefail
 PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core python3-fonttools xvfb xauth xdotool imagemagick clang
           libclang-rt-14-dev librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db)
+ENGINE_PACKAGES=(g++ cmake ninja-build libsfml-dev fonts-dejavu-core python3-fonttools)
 case "${1:-}" in
+--engine) PACKAGES=("${ENGINE_PACKAGES[@]}") ;;
 --bench) PACKAGES+=(libtcod-dev linux-perf) ;;
 --web)
     PACKAGES+=(emscripten chromium)
@@ -21,7 +27,7 @@ case "${1:-}" in
     ;;
 "") ;;
 *)
-    echo "usage: scripts/setup.sh [--bench | --web]" >&2
+    echo "usage: scripts/setup.sh [--engine | --bench | --web]" >&2
     exit 2
     ;;
 esac

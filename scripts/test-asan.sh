@@ -15,9 +15,9 @@ build=build-asan
 # build keeps the warning.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_SANITIZE=address \
     -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null || exit 1
-# The examples' headless test is one of ctest's tests too, so it is built
-# (with the run folder it reads) beside the unit tests.
-targets=(brevane soak world_collisions_test examples_run_folder)
+# The examples' headless tests are among ctest's tests too, so they are built
+# (with the run folder they read) beside the unit tests.
+targets=(brevane soak world_collisions_test world_push_boxes_test examples_run_folder)
 for dir in tests/*/; do
     suite=$(basename "$dir")
     if [ "$suite" != common ] && compgen -G "$dir*.cpp" >/dev/null; then

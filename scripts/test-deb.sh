@@ -76,7 +76,9 @@ for file in ./usr/games/brevane ./usr/share/brevane/bv-font.ttf \
     grep -qxF "$file" "$scratch/game-files.txt" || fail "the game's package lacks $file"
 done
 for file in ./usr/lib/libbrevane_engine.a ./usr/include/brevane/engine/GameManager.h \
-    ./usr/lib/cmake/brevane/brevaneConfig.cmake ./usr/share/doc/libbrevane-dev/copyright; do
+    ./usr/lib/cmake/brevane/brevaneConfig.cmake ./usr/share/doc/libbrevane-dev/copyright \
+    ./usr/share/doc/libbrevane-dev/docs/engine.md \
+    ./usr/share/doc/libbrevane-dev/examples/CMakeLists.txt; do
     grep -qxF "$file" "$scratch/dev-files.txt" || fail "the development package lacks $file"
 done
 if grep -E '^\./usr/(include|lib)/.' "$scratch/game-files.txt"; then

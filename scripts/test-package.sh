@@ -2,9 +2,10 @@
 # The engine as a package for games outside this repository: installs the
 # build (the engine, and the game beside it) into a scratch prefix, checks
 # what was installed (layout, headers that compile on their own, nothing
-# pointing back into the source tree), builds the examples from a copy of
-# examples/ outside the repository against that prefix alone, runs each for
-# a few frames in a window and takes its screenshot.
+# pointing back into the source tree, the guide and the examples), builds the
+# examples as the package installed them, outside the repository and against
+# that prefix alone, runs each for a few frames in a window and takes its
+# screenshot.
 #
 # Usage: scripts/test-package.sh [--update-screenshots] [build-dir]   (default: build)
 # The screenshots land in <build-dir>/screenshots/examples/; with
@@ -77,6 +78,12 @@ fi
 cmp -s "$build_dir/run/bv-font.ttf" "$prefix/share/brevane/bv-font.ttf" ||
     fail "the installed font differs from the run folder's"
 
+# The guide and the examples travel with the package, as they are here.
+docs="$prefix/share/doc/libbrevane-dev"
+cmp -s docs/engine.md "$docs/docs/engine.md" || fail "the package lacks the guide docs/engine.md"
+diff -r examples "$docs/examples" >"$scratch/examples.diff" ||
+    fail "the installed examples differ from examples/: $(head -n 5 "$scratch/examples.diff")"
+
 # The core's headers and the headless platform's (a game's tests drive it);
 # the desktop platform's stay inside the library.
 sources=$(cd engine && ls ./*.h ./headless/*.h | sort)
@@ -110,11 +117,11 @@ fi
 
 # --- A game outside the repository ------------------------------------------
 
-# The examples, copied out of the repository, stand for a game of someone
-# else's: they are configured and built against the prefix and nothing else.
+# The examples, copied from where the package installed them, stand for a
+# game of someone else's: they are configured and built against the prefix
+# and nothing else.
 game="$scratch/game"
-mkdir -p "$game"
-cp -r examples/CMakeLists.txt examples/*.cpp examples/sprites examples/tools "$game/"
+cp -r "$docs/examples" "$game"
 started=$(date +%s)
 if ! cmake -S "$game" -B "$game/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/configure.txt" 2>&1; then
@@ -134,6 +141,8 @@ if grep -q "warning" "$scratch/build.txt"; then
 fi
 found=$(sed -n 's/^brevane_DIR:PATH=//p' "$game/build/CMakeCache.txt")
 [ "$found" = "$prefix/lib/cmake/brevane" ] || fail "find_package found brevane at '$found'"
+grep -qF "the guide is $docs/docs/engine.md" "$scratch/configure.txt" ||
+    fail "configuring against the package does not say where the guide is"
 if grep -qF "$repo" "$game/build/compile_commands.json"; then
     fail "the examples' compile commands reach into the source tree"
 fi
@@ -143,8 +152,9 @@ fi
 shots="$build_dir/screenshots/examples"
 mkdir -p "$shots"
 
-# run_example NAME SECONDS: runs it for 150 frames (about 5 s) from its run
-# folder and takes a screenshot of its window SECONDS after it appears.
+# run_example NAME SECONDS [TITLE]: runs it for 150 frames (about 5 s) from
+# its run folder and takes a screenshot of its window, found by its title
+# ("brevane" unless the example sets its own), SECONDS after it appears.
 # Waits up to the given number of seconds for a process to end by itself;
 # kills it and fails when it is still running then.
 wait_for_exit() {
@@ -160,12 +170,12 @@ wait_for_exit() {
 }
 
 run_example() {
-    local name=$1 delay=$2 run="$game/build/run"
+    local name=$1 delay=$2 title=${3:-brevane} run="$game/build/run"
     rm -f "$run/brevane.log"
     (cd "$run" && exec "./$name" --frames 150 >"$scratch/$name.out" 2>&1) &
     local pid=$!
     local wid
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^brevane$' | head -n 1)
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
     if [ -z "$wid" ]; then
         fail "$name: no window appeared"
     else
@@ -225,6 +235,10 @@ last_tick=$(grep -o 'camera at ([0-9.]*' "$game/build/run/brevane.log" | tail -n
 if [ -z "$last_tick" ] || ! awk -v x="$last_tick" 'BEGIN { exit !(x > 0) }'; then
     fail "camera_follow: the camera did not follow the bird (last camera x: '${last_tick}')"
 fi
+
+run_example world_push_boxes 1.5 world_push_boxes
+(cd "$game/build/run" && env -u DISPLAY ./world_push_boxes_test >"$scratch/push-test.out" 2>&1) ||
+    fail "world_push_boxes_test: $(cat "$scratch/push-test.out")"
 
 if [ "$update" = yes ]; then
     for shot in "$shots"/*.png; do

@@ -111,6 +111,15 @@ std::string HeadlessPlatform::getText() const {
     return screen.getText();
 }
 
+CellPosition HeadlessPlatform::findText(const std::string& text) const {
+    return screen.findText(text);
+}
+
+std::vector<std::string> HeadlessPlatform::getRectangle(int column, int row, int width,
+                                                        int height) const {
+    return screen.getRectangle(column, row, width, height);
+}
+
 unsigned long long HeadlessPlatform::getFramesShown() const {
     return framesShown;
 }

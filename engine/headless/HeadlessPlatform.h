@@ -20,8 +20,8 @@ namespace bv {
 // for any engine program with BREVANE_PLATFORM=headless in the environment.
 // Then:
 // - each frame's cells are kept (the top one where several are drawn, at
-//   the nearest whole cell) and read back with getLine, getLines, getText
-//   and getCell once the frame has been shown;
+//   the nearest whole cell) and read back with getLine, getLines, getText,
+//   getCell, findText and getRectangle once the frame has been shown;
 // - the input manager takes the key and mouse events a test injects here,
 //   at the next frame's input step, and turns them into the same engine
 //   events a window's input would;
@@ -69,6 +69,14 @@ public:
     std::vector<std::string> getLines() const;
     // Every row, each ended by a newline.
     std::string getText() const;
+    // Where `text` first shows (rows top to bottom, each left to right, and
+    // within one row): the cell of its first character, or nowhere (-1, -1,
+    // isFound() false) when it is not on the screen or empty.
+    CellPosition findText(const std::string& text) const;
+    // The characters of `height` rows from `row` down, `width` cells each
+    // from `column` on; empty unless the rectangle lies wholly inside the
+    // grid.
+    std::vector<std::string> getRectangle(int column, int row, int width, int height) const;
     // Frames shown since start-up.
     unsigned long long getFramesShown() const;
 

@@ -24,7 +24,7 @@ constexpr int USAGE_ERROR = 2;
 
 const char* const USAGE =
     R"(Usage: brevane [--fullscreen] [--seed N | --daily] [--record FILE]
-       brevane --replay FILE [--verify]
+       brevane --replay FILE [--verify | --fast]
        brevane --help | --version | --test
 
 An arcade game in a window of character cells: you are an owl on a forest
@@ -45,11 +45,15 @@ Options:
               write each run's recording to FILE as well (the table keeps
               the recordings of its runs by itself)
   --replay FILE
-              show a recorded run again in the window; esc stops it
+              show a recorded run again in the window; esc stops it. At the
+              end it prints "verified: seeds S, levels L, time T" when the
+              replay went exactly as the recorded run (exit status 0), or
+              where it went out of sync (exit status 1)
+  --replay FILE --fast
+              the same, as fast as the machine goes
   --replay FILE --verify
-              replay it headless, as fast as it goes, and print
-              "verified: seeds S, levels L, time T" (exit status 0), or where
-              it went out of sync (exit status 1)
+              replay it headless (no window, display or sound), as fast as it
+              goes, and print the same line
   --test      run the built-in self-test instead of the game; the exit
               status is the number of failed checks
   --help      show this help and exit
@@ -118,12 +122,16 @@ int replay(const CommandLine& line) {
         std::fprintf(stderr, "brevane: cannot replay %s\n", error.c_str());
         return USAGE_ERROR;
     }
-    const ReplayResult result = replayRecording(recording, line.verify);
+    const ReplayMode mode = line.verify ? ReplayMode::VERIFY
+                            : line.fast ? ReplayMode::WATCH_FAST
+                                        : ReplayMode::WATCH;
+    const ReplayResult result = replayRecording(recording, mode);
     switch (result.status) {
     case ReplayResult::VERIFIED:
         std::printf("%s\n", result.line.c_str());
         return 0;
     case ReplayResult::STOPPED:
+        std::printf("%s\n", result.line.c_str());
         return 0;
     case ReplayResult::OUT_OF_SYNC:
         std::printf("%s\n", result.line.c_str());

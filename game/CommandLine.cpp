@@ -56,17 +56,24 @@ bool parseCommandLine(int argc, const char* const argv[], CommandLine& line, std
             }
         } else if (argument == "--verify") {
             read.verify = true;
+        } else if (argument == "--fast") {
+            read.fast = true;
         } else {
             error = refusal("unknown argument '" + argument + "'");
             return false;
         }
     }
+    if (read.verify && read.fast) {
+        error = refusal("'--verify' replays headless, '--fast' in the window: choose one");
+        return false;
+    }
     if (seedGiven && read.daily) {
         error = refusal("'--seed' and '--daily' choose the seed both");
         return false;
     }
-    if (read.verify && read.replayFile.empty()) {
-        error = refusal("'--verify' goes with '--replay FILE'");
+    if ((read.verify || read.fast) && read.replayFile.empty()) {
+        error = refusal(std::string("'") + (read.verify ? "--verify" : "--fast") +
+                        "' goes with '--replay FILE'");
         return false;
     }
     if (!read.replayFile.empty() && (seedGiven || read.daily || !read.recordFile.empty())) {

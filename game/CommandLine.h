@@ -15,9 +15,10 @@ struct CommandLine {
     bool daily = false;
     // --record FILE: each recorded run is also written there.
     std::string recordFile;
-    // --replay FILE, and --verify with it.
+    // --replay FILE, and --verify or --fast with it.
     std::string replayFile;
     bool verify = false;
+    bool fast = false;
 };
 
 // Reads the arguments after the program's name: true, or false with the

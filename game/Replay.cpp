@@ -36,8 +36,9 @@ bool loadGameRecording(const std::string& path, bv::Recording& recording, std::s
     return true;
 }
 
-ReplayResult replayRecording(const bv::Recording& recording, bool verify) {
+ReplayResult replayRecording(const bv::Recording& recording, ReplayMode mode) {
     ReplayResult result;
+    const bool verify = mode == ReplayMode::VERIFY;
     bv::GameManager& game = bv::GameManager::getInstance();
     if (verify) {
         game.setPlatform(bv::PlatformType::HEADLESS);
@@ -59,10 +60,10 @@ ReplayResult replayRecording(const bv::Recording& recording, bool verify) {
     bv::LogManager::getInstance().writeLog("replaying a run recorded on %s: %zu frames",
                                            recording.platformName.c_str(),
                                            recording.frames.size());
-    if (verify) {
-        game.runFrames(INT_MAX);
-    } else {
+    if (mode == ReplayMode::WATCH) {
         game.run();
+    } else {
+        game.runFrames(INT_MAX);
     }
     game.shutDown();
 

@@ -29,9 +29,17 @@ struct ReplayResult {
     std::string line;
 };
 
-// Plays the recording with the whole game: verifying, headless (no window,
-// display or sound) and as fast as the machine goes; otherwise in the window
-// at the game's own pace, Escape stopping it. Starts the engine, sets the game
+// How a recording is played.
+enum class ReplayMode {
+    // Headless (no window, display or sound), as fast as the machine goes.
+    VERIFY,
+    // In the window at the game's own pace; Escape stops it.
+    WATCH,
+    // In the window, as fast as the machine goes.
+    WATCH_FAST,
+};
+
+// Plays the recording with the whole game: starts the engine, sets the game
 // up as the recording began, runs the frames and shuts down. Never writes the
 // high-score table.
-ReplayResult replayRecording(const bv::Recording& recording, bool verify);
+ReplayResult replayRecording(const bv::Recording& recording, ReplayMode mode);

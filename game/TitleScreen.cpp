@@ -203,6 +203,8 @@ void TitleScreen::drawControls() {
     drawText(GUIDE_COLUMN, 8, "a             turn left", bv::LEFT_JUSTIFIED, bv::WHITE);
     drawText(GUIDE_COLUMN, 9, "d             turn right", bv::LEFT_JUSTIFIED, bv::WHITE);
     drawText(GUIDE_COLUMN, 10, "esc           quit", bv::LEFT_JUSTIFIED, bv::WHITE);
+    drawText(GUIDE_COLUMN, 11, "              (watching a replay: esc stops it)", bv::LEFT_JUSTIFIED,
+             bv::WHITE);
     drawCentred(13, "you are the owl (^ > v <), pointing the way you face.", bv::WHITE);
     drawCentred(14, "you can only hop forward one tile, or turn on the spot.", bv::WHITE);
     drawCentred(16,

@@ -29,7 +29,7 @@ TEST_F(ReplayTest, RecordedRunsReplayExactlyToTheirRecordedEnd) {
         EXPECT_EQ(recording.end, bv::RecordingEnd::IN_FRAME);
         EXPECT_EQ(recording.outcome.rfind("seeds ", 0), 0u) << recording.outcome;
 
-        const ReplayResult result = replayRecording(recording, true);
+        const ReplayResult result = replayRecording(recording, ReplayMode::VERIFY);
         EXPECT_EQ(result.status, ReplayResult::VERIFIED) << result.line;
         EXPECT_EQ(result.line, "verified: " + recording.outcome);
         std::size_t events = 0, facts = 0, checks = 0;
@@ -44,12 +44,12 @@ TEST_F(ReplayTest, ARunRecordedWithAWorkerThreadReplaysWhereThereAreNoThreads) {
     // recorded run did, either way round.
     const bv::Recording threaded = play(7, 77);
     bv::HeadlessPlatform::getInstance().setThreadsAvailable(false);
-    const ReplayResult inline_ = replayRecording(threaded, true);
+    const ReplayResult inline_ = replayRecording(threaded, ReplayMode::VERIFY);
     EXPECT_EQ(inline_.status, ReplayResult::VERIFIED) << inline_.line;
 
     const bv::Recording unthreaded = play(8, 88);
     bv::HeadlessPlatform::getInstance().setThreadsAvailable(true);
-    const ReplayResult threadedReplay = replayRecording(unthreaded, true);
+    const ReplayResult threadedReplay = replayRecording(unthreaded, ReplayMode::VERIFY);
     EXPECT_EQ(threadedReplay.status, ReplayResult::VERIFIED) << threadedReplay.line;
 }
 
@@ -71,7 +71,7 @@ TEST_F(ReplayTest, AReplayThatGoesAnotherWaySaysAtWhichFrame) {
         }
     }
     ASSERT_TRUE(removed);
-    const ReplayResult result = replayRecording(recording, true);
+    const ReplayResult result = replayRecording(recording, ReplayMode::VERIFY);
     ASSERT_EQ(result.status, ReplayResult::OUT_OF_SYNC) << result.line;
     const std::string prefix = "replay out of sync at frame ";
     ASSERT_EQ(result.line.rfind(prefix, 0), 0u) << result.line;
@@ -89,7 +89,7 @@ TEST_F(ReplayTest, AReplayNeitherReadsNorWritesTheHighScoreTable) {
         std::ofstream out(HIGH_SCORE_FILE, std::ios::binary | std::ios::trunc);
         out << other;
     }
-    const ReplayResult result = replayRecording(recording, true);
+    const ReplayResult result = replayRecording(recording, ReplayMode::VERIFY);
     EXPECT_EQ(result.status, ReplayResult::VERIFIED) << result.line;
     EXPECT_EQ(fileText(HIGH_SCORE_FILE), other);
 }
@@ -112,8 +112,8 @@ TEST_F(ReplayTest, TheSameSeedPlaysTheSameForests) {
     const bv::Recording second = play(10, 4242);
     EXPECT_NE(bv::encodeRecording(first), bv::encodeRecording(second));
     // Both replay, each to its own end.
-    EXPECT_EQ(replayRecording(first, true).status, ReplayResult::VERIFIED);
-    EXPECT_EQ(replayRecording(second, true).status, ReplayResult::VERIFIED);
+    EXPECT_EQ(replayRecording(first, ReplayMode::VERIFY).status, ReplayResult::VERIFIED);
+    EXPECT_EQ(replayRecording(second, ReplayMode::VERIFY).status, ReplayResult::VERIFIED);
 }
 
 } // namespace

@@ -12,8 +12,20 @@ HeadlessPlatform& HeadlessPlatform::getInstance() {
     return *headless;
 }
 
+namespace {
+
+// A browser build has no threads to start, whichever platform it runs on.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool BUILD_HAS_THREADS = false;
+#else
+constexpr bool BUILD_HAS_THREADS = true;
+#endif
+
+} // namespace
+
 HeadlessPlatform::HeadlessPlatform()
-    : open(false), cellWidth(1), cellHeight(1), framesShown(0), threadsAvailable(true) {}
+    : open(false), cellWidth(1), cellHeight(1), framesShown(0),
+      threadsAvailable(BUILD_HAS_THREADS) {}
 
 // --- Injected input ---------------------------------------------------------
 
@@ -125,7 +137,7 @@ unsigned long long HeadlessPlatform::getFramesShown() const {
 }
 
 void HeadlessPlatform::setThreadsAvailable(bool available) {
-    threadsAvailable = available;
+    threadsAvailable = available && BUILD_HAS_THREADS;
 }
 
 bool HeadlessPlatform::hasThreads() const {

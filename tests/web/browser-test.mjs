@@ -7,7 +7,12 @@
 // The game's state is read from the page's test hook, Module.screenText():
 // the last frame's character cells, one line a row.
 //
-//   node browser-test.mjs URL [--screenshot FILE]
+// With --desktop, the run played in the page is replayed by that desktop
+// program from the recording the page kept with its table row; with
+// --recordings, each recording of that folder (made on the desktop) is
+// replayed in the page. Each must replay exactly.
+//
+//   node browser-test.mjs URL [--screenshot FILE] [--desktop PROGRAM] [--recordings FOLDER]
 //
 // URL serves build-web/ (scripts/test-web.sh starts the server). With
 // --screenshot, a picture of the forest in the browser is saved to FILE.
@@ -18,10 +23,16 @@ import process from 'node:process';
 
 import {ahead, dead, fail, findOwl, HOP, hop, launchChromium, mapReady, screenText, TITLE, turn,
         waitForScreen} from './game.mjs';
+import {savedRecordings, verifyInThePage, verifyOnTheDesktop} from './replays.mjs';
 
 const url = process.argv[2];
-const screenshotAt = process.argv.indexOf('--screenshot');
-const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
+const option = (name) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : null;
+};
+const screenshot = option('--screenshot');
+const desktop = option('--desktop');
+const desktopRecordings = option('--recordings');
 if (!url) {
   console.error('usage: node browser-test.mjs URL [--screenshot FILE]');
   process.exit(2);
@@ -219,6 +230,15 @@ async function main() {
   }
   await page.keyboard.press('Enter');
   await waitForScreen(page, (t) => t.includes(TITLE), 'the title screen after the run');
+  const recordings = await savedRecordings(page);
+  if (recordings.length !== 1) {
+    fail(`the table's row keeps ${recordings.length} recordings, not one`);
+  }
+  if (desktop) {
+    for (const line of verifyOnTheDesktop(desktop, recordings, userDataDir)) {
+      console.log(`browser test: the page's run on the desktop: ${line}`);
+    }
+  }
   await canvasFollowsTheWindow(page);
   const figures = await page.evaluate(() => Module.frameFigures());
 
@@ -230,6 +250,12 @@ async function main() {
   browser = await launch();
   ({page} = await openGame(browser));
   await tableShowsInitials(page, 'after a restart of the browser');
+  if (desktopRecordings) {
+    for (const name of fs.readdirSync(desktopRecordings).filter((n) => n.endsWith('.bvrec')).sort()) {
+      const line = await verifyInThePage(browser, url, path.join(desktopRecordings, name));
+      console.log(`browser test: ${name}, recorded on the desktop, in the page: ${line}`);
+    }
+  }
   await close(browser);
 
   if (problems.length) {

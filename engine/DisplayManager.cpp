@@ -79,7 +79,7 @@ DisplayManager::DisplayManager()
       windowBackgroundColor(OPAQUE_BLACK), customColor(0), customSfColor(OPAQUE_BLACK),
       customWindowBackgroundColor(0), customWindowBackgroundSfColor(OPAQUE_BLACK),
       backgroundColor(BLACK), applyCamera(true), configuredTitle(WINDOW_TITLE_DEFAULT),
-      fullscreen(false), fullscreenToggleKey(false), digesting(false), characterSize(0),
+      fullscreen(false), fullscreenToggleKey(false), digesting(false), queueing(true), characterSize(0),
       glyphCacheSize(0) {
     setType("DisplayManager");
 }
@@ -199,6 +199,9 @@ unsigned int DisplayManager::foregroundColor(Color color) const {
 int DisplayManager::drawCh(Vector pos, char ch, Color color) const {
     if (!isStarted()) {
         return -1;
+    }
+    if (!queueing) {
+        return 0;
     }
     if (applyCamera) {
         CameraManager& cameras = CameraManager::getInstance();
@@ -336,6 +339,10 @@ int DisplayManager::clear() const {
     cells.clear();
     platform->clear(windowBackgroundColor);
     return 0;
+}
+
+void DisplayManager::setQueueing(bool enabled) {
+    queueing = enabled;
 }
 
 void DisplayManager::startDrawDigest() {

@@ -115,6 +115,10 @@ public:
     // brown every unknown colour draws in).
     unsigned int getColorValue(Color color) const;
 
+    // Whether drawing queues anything (true until set): a replay that is only
+    // verified, with no one to look, draws just the frames it checks. With
+    // it off, drawCh and drawString answer 0 and queue nothing.
+    void setQueueing(bool queueing);
     // A hash of every cell drawn (place, character, colours) from now until
     // takeDrawDigest(), for a recording's checks of what a frame drew.
     void startDrawDigest();
@@ -163,6 +167,7 @@ private:
     mutable std::vector<CellDrawing> cells;
     // While a draw digest is taken, the cells flushed so far.
     bool digesting;
+    bool queueing;
     mutable StateHash drawDigest;
     mutable unsigned int characterSize;
     // The bold glyphs of the 256 byte values at glyphCacheSize, each asked of

@@ -183,6 +183,7 @@ int Recorder::startReplay(const Recording& recorded, std::function<void()> setUp
     asks.clear();
     lastBytes.clear();
 
+    watchingReplay = watching;
     timeline.clear();
     timeline.setWindowControls(watching);
     timeline.setStopKey(watching ? Keyboard::ESCAPE : Keyboard::UNDEFINED_KEY);
@@ -405,9 +406,14 @@ void Recorder::beginFrame(unsigned long long step) {
     for (const PlatformEvent& event : frame.events) {
         timeline.add(step, event);
     }
+    DisplayManager& display = DisplayManager::getInstance();
     if (frame.hasCheck) {
-        DisplayManager::getInstance().startDrawDigest();
+        display.startDrawDigest();
     }
+    // With no one to look, only the frames whose drawing is checked are
+    // drawn: the objects still draw (their animations move on), the display
+    // queues nothing.
+    display.setQueueing(watchingReplay || frame.hasCheck);
     if (!setUpDone) {
         setUpDone = true;
         settingUp = true;
@@ -480,6 +486,7 @@ void Recorder::engineStopping() {
                       std::to_string(replay.frames.size()) + ")");
         }
         InputManager::getInstance().setTimeline(nullptr);
+        DisplayManager::getInstance().setQueueing(true);
         timeline.clear();
         mode = Mode::IDLE;
     }

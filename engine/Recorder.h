@@ -165,6 +165,8 @@ private:
     std::function<void()> setUp;
     bool settingUp = false;
     bool setUpDone = false;
+    // Watched in a window (every frame drawn), or only verified.
+    bool watchingReplay = false;
     std::size_t replayIndex = 0;
     std::size_t factCursor = 0;
     ReplayState state = ReplayState::NONE;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "engine/FileLocations.h"
 #include "engine/LogManager.h"
@@ -21,6 +22,7 @@ constexpr const char* RECORDING_SUFFIX = ".bvrec";
 constexpr int LOCK_WAIT_MILLISECONDS = 2000;
 
 std::string recordFile;
+std::function<void(const bv::Recording&)> recordingObserver;
 bool runBegun = false;
 std::optional<std::string> deathOutcome;
 std::optional<ScoreEntry> savedRow;
@@ -78,6 +80,9 @@ void recordingFinished(bv::Recording& recording) {
     if (savedRow) {
         keepRowRecording(*savedRow, recording);
     }
+    if (recordingObserver) {
+        recordingObserver(recording);
+    }
 }
 
 } // namespace
@@ -92,6 +97,10 @@ std::string recordingGameVersion() {
 
 void setRunRecordingFile(const std::string& path) {
     recordFile = path;
+}
+
+void setRunRecordingObserver(std::function<void(const bv::Recording&)> observer) {
+    recordingObserver = std::move(observer);
 }
 
 void beginRunRecording() {

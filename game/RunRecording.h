@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ std::string recordingGameName();
 std::string recordingGameVersion();
 // A file each recorded run is written to as well (--record), "" for none.
 void setRunRecordingFile(const std::string& path);
+// Called with each recorded run as well (a tool that plays many), or none.
+void setRunRecordingObserver(std::function<void(const bv::Recording&)> observer);
 // Ends the recording under way and starts the next one. The title screen
 // calls it as it appears; so does a replay's setting-up.
 void beginRunRecording();

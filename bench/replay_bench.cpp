@@ -1,7 +1,7 @@
 // Recorded runs, replayed: how many go out of sync, how big recordings are,
 // how fast a replay is verified.
 //
-//   replay_bench [--runs N] [--seed S] [--keep DIR] [--long MINUTES]
+//   replay_bench [--runs N] [--seed S] [--keep DIR] [--long MINUTES] [--pick DIR]
 //
 // Plays N runs of the whole game headless (from the title screen through a
 // death and its death screen), each by the made-up player of seed S, S + 1,
@@ -17,6 +17,12 @@
 // With --long M it plays one run of at least M minutes instead (a careful
 // player that turns reckless after M minutes) and times its verification,
 // five times over.
+//
+// With --pick DIR it plays runs from seed S on until it has one of each kind
+// the test command replays (tests/recordings/): a death on a tree on the
+// first map, a death by a bug, a run that took the exit, and a long run over
+// at least four maps; it writes each as DIR/<kind>.bvrec and the line its
+// verification prints to DIR/<kind>.verified.
 //
 // Run it from a scratch copy of the run folder: the game writes its log,
 // high scores and the table's recordings where it runs.
@@ -50,6 +56,7 @@ struct Options {
     std::uint32_t seed = 1;
     std::string keep;
     double longMinutes = 0;
+    std::string pick;
 };
 
 struct Played {
@@ -149,6 +156,54 @@ int longRun(const Options& options) {
     }
 }
 
+// The kinds of run the test command keeps, and whether a run is of one.
+struct Kind {
+    const char* name;
+    bool (*is)(const Played& played, int levels);
+};
+const Kind KINDS[] = {
+    {"tree-on-first-map", [](const Played& p, int levels) { return levels == 0 && !p.nearBug; }},
+    {"bug", [](const Played& p, int levels) { return levels >= 1 && p.nearBug; }},
+    {"exit", [](const Played& p, int levels) { return levels >= 1 && levels <= 2 && !p.nearBug; }},
+    {"long-run", [](const Played& p, int levels) { return levels >= 4 && !p.nearBug; }},
+};
+
+int pickRuns(const Options& options) {
+    std::vector<bool> found(std::size(KINDS), false);
+    std::size_t left = found.size();
+    for (std::uint32_t seed = options.seed; left > 0 && seed < options.seed + 10000; ++seed) {
+        const Played played = play(seed, 0);
+        const int levels = levelsOf(played.recording.outcome);
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (found[k] || !played.finished || !KINDS[k].is(played, levels)) {
+                continue;
+            }
+            ReplayResult result;
+            verifySeconds(played.recording, result);
+            if (result.status != ReplayResult::VERIFIED) {
+                std::printf("replay_bench: seed %u: %s\n", seed, result.line.c_str());
+                return 1;
+            }
+            const std::string base = options.pick + "/" + KINDS[k].name;
+            std::string error;
+            if (!bv::saveRecording(base + ".bvrec", played.recording, error)) {
+                std::fprintf(stderr, "replay_bench: %s\n", error.c_str());
+                return 1;
+            }
+            std::FILE* out = std::fopen((base + ".verified").c_str(), "w");
+            if (out != nullptr) {
+                std::fprintf(out, "%s\n", result.line.c_str());
+                std::fclose(out);
+            }
+            std::printf("replay_bench: %s: seed %u, %s\n", KINDS[k].name, seed, result.line.c_str());
+            found[k] = true;
+            --left;
+            break;
+        }
+    }
+    return left == 0 ? 0 : 1;
+}
+
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
@@ -160,6 +215,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.keep = argv[++i];
         } else if (std::strcmp(argv[i], "--long") == 0 && hasValue) {
             options.longMinutes = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--pick") == 0 && hasValue) {
+            options.pick = argv[++i];
         } else {
             return false;
         }
@@ -174,14 +231,19 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: replay_bench [--runs N] [--seed S] [--keep DIR] [--long "
-                             "MINUTES]\n");
+                             "MINUTES] [--pick DIR]\n");
         return 2;
     }
-    if (!options.keep.empty()) {
-        std::filesystem::create_directories(options.keep);
+    for (const std::string& folder : {options.keep, options.pick}) {
+        if (!folder.empty()) {
+            std::filesystem::create_directories(folder);
+        }
     }
     if (options.longMinutes > 0) {
         return longRun(options);
+    }
+    if (!options.pick.empty()) {
+        return pickRuns(options);
     }
     int outOfSync = 0;
     int unfinished = 0;

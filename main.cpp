@@ -124,6 +124,7 @@ int main(int argc, char* argv[]) {
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
     display.setFullscreenToggleKey(true);
     display.setFullscreen(fullscreen);
+    display.setWindowIcon("Resources/icon.png");
     bv::GameManager& game = bv::GameManager::getInstance();
     if (game.startUp(false) != 0) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");

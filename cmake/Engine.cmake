@@ -26,6 +26,12 @@ if(NOT EMSCRIPTEN)
     target_compile_definitions(brevane_engine PUBLIC BREVANE_DESKTOP_PLATFORM=1)
     target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-system sfml-audio
                           Threads::Threads)
+    # The desktop asks the X display itself what SFML does not tell: whether
+    # the window is maximised (engine/desktop/X11WindowState.h). As a linker
+    # flag, so a game linking the installed static library needs only Xlib's
+    # development files (libx11-dev), and because SFML's own CMake package
+    # defines an empty target named X11.
+    target_link_libraries(brevane_engine PRIVATE -lX11)
 endif()
 
 # --- The cell font ----------------------------------------------------------

@@ -18,12 +18,7 @@
 set(BREVANE_APP_ID org.brevane.Brevane)
 set(BREVANE_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-find_program(BREVANE_RSVG_CONVERT rsvg-convert)
-if(NOT BREVANE_RSVG_CONVERT)
-    message(FATAL_ERROR "rsvg-convert, which draws the game's icon at each size, is missing: "
-                        "install Debian's librsvg2-bin (scripts/setup.sh does)")
-endif()
-
+# rsvg-convert was found for the run folder's icon (cmake/Game.cmake).
 # The icon: drawn by hand as an SVG, rendered to each PNG size at build time.
 set(ICON_SVG ${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.svg)
 set(ICON_PNGS "")

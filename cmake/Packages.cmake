@@ -104,9 +104,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DebianGamesFolder.cmake)
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libbrevane-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# The engine's headers include SFML's; its CMake package hands games the
-# cell font from the game's package.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5)")
+# The engine's headers include SFML's, and it links Xlib; its CMake package
+# hands games the cell font from the game's package.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5), libx11-dev")
 if(TARGET brevane)
     string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", brevane (= ${PROJECT_VERSION})")
 endif()

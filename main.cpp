@@ -49,7 +49,7 @@ Files:
             high-score table) and highscores.csv.lock (locked while a copy
             of the game saves the table)
   Started elsewhere, it reads them from beside its executable or, when
-  installed, from share/brevane/ beside its bin/ folder. An installed game
+  installed, from share/games/brevane/ beside its bin/ folder. An installed game
   keeps the table and the log in your folders:
     highscores.csv  in $XDG_DATA_HOME/brevane/  (~/.local/share/brevane/),
                     with its .lock beside it

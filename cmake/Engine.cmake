@@ -86,14 +86,17 @@ endif()
 # P/include/brevane/engine/ (a game writes #include "engine/GameManager.h"),
 # the CMake package P/lib/cmake/brevane (find_package(brevane CONFIG), the
 # target brevane::engine and brevane_add_run_folder()), the cell font in
-# P/share/brevane/, and the guide and the example games in
+# P/share/games/brevane/, and the guide and the example games in
 # P/share/doc/libbrevane-dev/ (docs/engine.md and examples/).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(BREVANE_PACKAGE_VERSION ${PROJECT_VERSION})
 set(BREVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/brevane)
-set(BREVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brevane)
+# Installed data goes to share/games/, as Debian keeps games' data, and so
+# apart from the player's own files in ~/.local/share/brevane/ even when the
+# prefix is ~/.local (bv::FileLocations looks there).
+set(BREVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/brevane)
 set(BREVANE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/libbrevane-dev)
 
 add_library(brevane::engine ALIAS brevane_engine)

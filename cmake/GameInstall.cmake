@@ -1,6 +1,6 @@
 # The game installed like any desktop game, beside the engine's package:
 #   bin/brevane                                   the game
-#   share/brevane/                                its data: Resources/ (sprites,
+#   share/games/brevane/                          its data: Resources/ (sprites,
 #                                                 sounds); the cell font and its
 #                                                 licence come with the engine's rules
 #   share/applications/org.brevane.Brevane.desktop
@@ -10,7 +10,7 @@
 #   share/man/man6/brevane.6.gz
 #   share/doc/brevane/copyright, changelog.gz     (cmake/Packages.cmake)
 # All in the component "game". Installed, the game finds its data through
-# bv::FileLocations (share/brevane/ beside its bin/ folder, wherever the
+# bv::FileLocations (share/games/brevane/ beside its bin/ folder, wherever the
 # prefix) and keeps the player's files in the XDG folders.
 # Included by the top-level CMakeLists.txt after cmake/Packages.cmake, whose
 # helpers it uses.

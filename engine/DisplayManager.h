@@ -49,7 +49,7 @@ public:
     // Opens the window on the chosen platform (GameManager::setPlatform) and
     // loads the cell font, looked up (FileLocations::findDataFile) in the
     // working directory, then beside the executable, then in the installed
-    // data folder share/<name>/ beside the executable's bin/ folder. 0; 0 and
+    // data folder share/games/<name>/ beside the executable's bin/ folder. 0; 0 and
     // nothing changed when the window is already open; -1 with the reason in
     // getStartUpError().
     int startUp() override;

@@ -69,9 +69,11 @@ echo "test-deb: cpack made $(cd "$build_dir/packages" && ls ./*.deb ./*.tar.gz |
 # Each package holds what is its own: the engine's files are not in the game's.
 dpkg-deb -c "$game_deb" | awk '{print $6}' >"$scratch/game-files.txt"
 dpkg-deb -c "$dev_deb" | awk '{print $6}' >"$scratch/dev-files.txt"
-for file in ./usr/games/brevane ./usr/share/brevane/bv-font.ttf \
-    ./usr/share/brevane/bv-font-LICENSE.txt ./usr/share/brevane/Resources/Sprites/player.sprite \
-    ./usr/share/brevane/Resources/Sounds/outside.wav ./usr/share/doc/brevane/copyright \
+for file in ./usr/games/brevane ./usr/share/games/brevane/bv-font.ttf \
+    ./usr/share/games/brevane/bv-font-LICENSE.txt \
+    ./usr/share/games/brevane/Resources/Sprites/player.sprite \
+    ./usr/share/games/brevane/Resources/Sounds/outside.wav \
+    ./usr/share/games/brevane/Resources/icon.png ./usr/share/doc/brevane/copyright \
     ./usr/share/man/man6/brevane.6.gz; do
     grep -qxF "$file" "$scratch/game-files.txt" || fail "the game's package lacks $file"
 done
@@ -84,7 +86,7 @@ done
 if grep -E '^\./usr/(include|lib)/.' "$scratch/game-files.txt"; then
     fail "the game's package holds the engine's development files above"
 fi
-if grep -E '^\./usr/(games|bin|share/brevane)/.' "$scratch/dev-files.txt"; then
+if grep -E '^\./usr/(games|bin|share/games/brevane)/.' "$scratch/dev-files.txt"; then
     fail "the development package holds the game's files above"
 fi
 depends=$(dpkg-deb -f "$game_deb" Depends)
@@ -114,7 +116,7 @@ mkdir -p "$scratch/unpacked" "$scratch/elsewhere"
 tar -xzf "$game_tgz" -C "$scratch/unpacked"
 unpacked=$(ls -d "$scratch"/unpacked/*/)
 help=$(cd "$scratch/elsewhere" && HOME="$scratch/elsewhere" "${unpacked}bin/brevane" --help)
-grep -qF "data from       ${unpacked}share/brevane/" <<<"$help" ||
+grep -qF "data from       ${unpacked}share/games/brevane/" <<<"$help" ||
     fail "the unpacked archive's game does not find its data: $(grep -A3 'This start' <<<"$help")"
 
 # --- Installed ----------------------------------------------------------------

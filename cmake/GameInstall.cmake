@@ -46,7 +46,15 @@ install(FILES ${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT game)
-install(FILES ${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.metainfo.xml
+# The AppStream metadata names the project's page, where the screenshots
+# it shows are (docs/title.png and docs/forest.png, made by
+# scripts/test-window.sh --update-screenshots). The project has no public
+# page yet: the default is a placeholder to set when it has.
+set(BREVANE_PAGE_URL "https://brevane.example" CACHE STRING
+    "The project's public page, where its README and docs/ are published")
+configure_file(${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.metainfo.xml.in
+               ${PACKAGING_BINARY_DIR}/${BREVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PACKAGING_BINARY_DIR}/${BREVANE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 install(FILES ${PACKAGING_BINARY_DIR}/man/brevane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
         COMPONENT game)

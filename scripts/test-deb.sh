@@ -95,10 +95,19 @@ grep -q 'libsfml-graphics2.5' <<<"$depends" ||
 grep -q 'Bitstream-Vera' <(dpkg-deb --fsys-tarfile "$game_deb" |
     tar -xO ./usr/share/doc/brevane/copyright) || fail "the copyright file lacks the font's licence"
 
-# Lintian: no errors and no warnings. Warnings accepted, with the reason:
+# Lintian, pedantic checks and information tags included: no errors and no
+# warnings, and no hardening tag (the binaries are built with
+# dpkg-buildflags' flags). Warnings accepted, with the reason:
 #   (none at present)
+# The information and pedantic tags left are listed.
 accepted_warnings=()
-lintian "$game_deb" "$dev_deb" 2>&1 | grep -E '^[EW]: ' >"$scratch/lintian.txt"
+lintian --pedantic --info --tag-display-limit 0 "$game_deb" "$dev_deb" >"$scratch/lintian-all.txt" 2>&1
+grep -E '^[EW]: ' "$scratch/lintian-all.txt" >"$scratch/lintian.txt"
+grep -E '^[EWIP]: .*hardening-' "$scratch/lintian-all.txt" >>"$scratch/lintian.txt"
+if grep -qE '^[IP]: ' "$scratch/lintian-all.txt"; then
+    echo "test-deb: lintian's information and pedantic tags:"
+    grep -E '^[IP]: ' "$scratch/lintian-all.txt" | sed 's/^/    /'
+fi
 for tag in "${accepted_warnings[@]}"; do
     grep -v -- " $tag" "$scratch/lintian.txt" >"$scratch/lintian.left" || true
     mv "$scratch/lintian.left" "$scratch/lintian.txt"

@@ -20,7 +20,9 @@
 # With --update-screenshots the README's screenshots are made anew from them:
 # docs/4k.png (the 4K screen, scaled to half, the window outlined),
 # docs/4k-detail.png (part of the window at the screen's own pixels) and
-# docs/small-screen.png (1366 x 768, the window outlined).
+# docs/small-screen.png (1366 x 768, the window outlined), and the window
+# alone on the 1600 x 1400 screen, docs/title.png (the title screen) and
+# docs/forest.png (a forest after P), which the AppStream metadata shows.
 # Usage: scripts/test-window.sh [--update-screenshots] [build-dir]
 #        (default: build)
 set -uo pipefail
@@ -63,13 +65,22 @@ if [ "${1:-}" != --on-screen ]; then
             read -r left top width height <"$shots/window-$1.geometry"
             echo "rectangle $left,$top $((left + width - 1)),$((top + height - 1))"
         }
+        # window_only SCREEN SHOT OUT: the window's part of a screenshot.
+        window_only() {
+            local left top width height
+            read -r left top width height <"$shots/window-$1.geometry"
+            convert "$2" -crop "${width}x${height}+${left}+${top}" +repage -strip "$3"
+        }
         convert "$shots/window-3840x2160.png" -fill none -stroke gray40 -strokewidth 4 \
             -draw "$(outline 3840x2160)" -resize 50% "$repo/docs/4k.png" &&
             convert "$shots/window-3840x2160.png" -crop 1280x720+1280+1100 +repage \
                 "$repo/docs/4k-detail.png" &&
             convert "$shots/window-1366x768.png" -fill none -stroke gray40 -strokewidth 2 \
                 -draw "$(outline 1366x768)" "$repo/docs/small-screen.png" &&
-            echo "test-window: docs/4k.png, docs/4k-detail.png and docs/small-screen.png updated" ||
+            window_only 1600x1400 "$shots/window-1600x1400.png" "$repo/docs/title.png" &&
+            window_only 1600x1400 "$shots/window-1600x1400-forest.png" "$repo/docs/forest.png" &&
+            echo "test-window: docs/4k.png, docs/4k-detail.png, docs/small-screen.png," \
+                "docs/title.png and docs/forest.png updated" ||
             status=1
     fi
     [ $status -eq 0 ] && echo "test-window: passed"
@@ -352,6 +363,11 @@ case $screen in
     sleep 1
     find_window
     expect_window "$first_width" "$first_height" 40 60 "moved, after F11 twice"
+    # A forest, for the screenshots; Escape then ends the game from play.
+    xdotool windowmove "$wid" "$first_x" "$first_y"
+    press p
+    sleep 4
+    import -window root "$shots/window-$screen-forest.png" 2>/dev/null
     ;;
 esac
 quit_game

@@ -120,10 +120,15 @@ echo "test-deb: lintian checked both packages ($((SECONDS - started)) s so far)"
 
 # --- The archive for other systems ----------------------------------------------
 
-# Unpacked anywhere, the game finds its data in the archive's own share/.
+# The archive unpacks into one folder named as it is, the game in its bin/
+# (as the README says); unpacked anywhere, the game finds its data in the
+# archive's own share/.
 mkdir -p "$scratch/unpacked" "$scratch/elsewhere"
 tar -xzf "$game_tgz" -C "$scratch/unpacked"
-unpacked=$(ls -d "$scratch"/unpacked/*/)
+unpacked="$scratch/unpacked/$(basename "$game_tgz" .tar.gz)/"
+[ "$(ls "$scratch/unpacked")" = "$(basename "$game_tgz" .tar.gz)" ] && [ -x "${unpacked}bin/brevane" ] ||
+    fail "the archive does not unpack into $(basename "$game_tgz" .tar.gz)/bin/brevane:" \
+        "$(tar -tzf "$game_tgz" | head -n 3 | tr '\n' ' ')"
 help=$(cd "$scratch/elsewhere" && HOME="$scratch/elsewhere" "${unpacked}bin/brevane" --help)
 grep -qF "data from       ${unpacked}share/games/brevane/" <<<"$help" ||
     fail "the unpacked archive's game does not find its data: $(grep -A3 'This start' <<<"$help")"

@@ -49,7 +49,7 @@ Files:
             high-score table) and highscores.csv.lock (locked while a copy
             of the game saves the table)
   Started elsewhere, it reads them from beside its executable or, when
-  installed, from share/brevane/ beside its bin/ folder. An installed game
+  installed, from share/games/brevane/ beside its bin/ folder. An installed game
   keeps the table and the log in your folders:
     highscores.csv  in $XDG_DATA_HOME/brevane/  (~/.local/share/brevane/),
                     with its .lock beside it
@@ -124,6 +124,7 @@ int main(int argc, char* argv[]) {
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
     display.setFullscreenToggleKey(true);
     display.setFullscreen(fullscreen);
+    display.setWindowIcon("Resources/icon.png");
     bv::GameManager& game = bv::GameManager::getInstance();
     if (game.startUp(false) != 0) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");

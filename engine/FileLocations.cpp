@@ -121,7 +121,8 @@ FileLocations::FileLocations(std::string folder)
 void FileLocations::findInstalledData() {
     installedDataFolder.clear();
     if (!executableFolder.empty()) {
-        installedDataFolder = parentFolder(executableFolder) + "share/" + applicationName + "/";
+        installedDataFolder =
+            parentFolder(executableFolder) + "share/games/" + applicationName + "/";
     }
     installedHasData = !installedDataFolder.empty() && exists(installedDataFolder + CELL_FONT_FILE);
     for (int slot = 0; slot < 2; ++slot) {

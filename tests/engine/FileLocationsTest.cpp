@@ -293,6 +293,18 @@ TEST_F(FileLocationsTest, TheApplicationNameNamesTheInstalledDataAndThePlayersFo
     EXPECT_EQ(locations.getApplicationName(), "owlgame");
 }
 
+TEST_F(FileLocationsTest, AGameInstalledBeforeItsDataMovedIsStillFound) {
+    // An install of the old layout: share/<name>/ and no share/games/<name>/.
+    putData(root / "prefix/share/brevane");
+    FileLocations old(bin.string());
+    EXPECT_TRUE(old.isUsingInstalledData());
+    EXPECT_EQ(old.getDataFolder(), (root / "prefix/share/brevane").string() + "/");
+    // Both: the new layout wins.
+    putData(share);
+    FileLocations both(bin.string());
+    EXPECT_EQ(both.getDataFolder(), share.string() + "/");
+}
+
 TEST_F(FileLocationsTest, TheDataFolderIsWhereTheCellFontIsFound) {
     putData(share);
     const FileLocations locations(bin.string());

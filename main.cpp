@@ -77,7 +77,7 @@ Files:
             of the game saves the table) and recordings/ (the recordings of
             the table's runs)
   Started elsewhere, it reads them from beside its executable or, when
-  installed, from share/brevane/ beside its bin/ folder. An installed game
+  installed, from share/games/brevane/ beside its bin/ folder. An installed game
   keeps the table and the log in your folders:
     highscores.csv  in $XDG_DATA_HOME/brevane/  (~/.local/share/brevane/),
                     with its .lock beside it
@@ -170,6 +170,7 @@ int main(int argc, char* argv[]) {
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
     display.setFullscreenToggleKey(true);
     display.setFullscreen(line.fullscreen);
+    display.setWindowIcon("Resources/icon.png");
     if (!line.replayFile.empty()) {
         return replay(line);
     }

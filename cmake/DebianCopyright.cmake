@@ -2,7 +2,7 @@
 # (cmake -P): the project's zlib licence for every file, and, for the game's
 # package, the cell font's licence and the metadata's CC0.
 #   -DLICENSE=<LICENSE> -DOUTPUT=<copyright> [-DFONT_LICENSE=<bv-font-LICENSE.txt>]
-#   -DDATADIR=<usr/share/brevane> -DCONTACT=<name <address>>
+#   -DDATADIR=<usr/share/games/brevane> -DCONTACT=<name <address>>
 
 # A licence text as the body of a "License:" field: each line indented by a
 # space, empty lines written as " .".

@@ -1,7 +1,7 @@
 # Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on what it installed for a package:
 # in the Debian package the game goes to /usr/games, as Debian keeps its
 # games (policy 11.11; lintian's package-section-games-but-contains-no-game).
-# It finds its data all the same: /usr/games/../share/brevane/.
+# It finds its data all the same: /usr/games/../share/games/brevane/.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()

@@ -26,6 +26,12 @@ if(NOT EMSCRIPTEN)
     target_compile_definitions(brevane_engine PUBLIC BREVANE_DESKTOP_PLATFORM=1)
     target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-system sfml-audio
                           Threads::Threads)
+    # The desktop asks the X display itself what SFML does not tell: whether
+    # the window is maximised (engine/desktop/X11WindowState.h). As a linker
+    # flag, so a game linking the installed static library needs only Xlib's
+    # development files (libx11-dev), and because SFML's own CMake package
+    # defines an empty target named X11.
+    target_link_libraries(brevane_engine PRIVATE -lX11)
 endif()
 
 # --- The cell font ----------------------------------------------------------
@@ -80,14 +86,17 @@ endif()
 # P/include/brevane/engine/ (a game writes #include "engine/GameManager.h"),
 # the CMake package P/lib/cmake/brevane (find_package(brevane CONFIG), the
 # target brevane::engine and brevane_add_run_folder()), the cell font in
-# P/share/brevane/, and the guide and the example games in
+# P/share/games/brevane/, and the guide and the example games in
 # P/share/doc/libbrevane-dev/ (docs/engine.md and examples/).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(BREVANE_PACKAGE_VERSION ${PROJECT_VERSION})
 set(BREVANE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/brevane)
-set(BREVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/brevane)
+# Installed data goes to share/games/, as Debian keeps games' data, and so
+# apart from the player's own files in ~/.local/share/brevane/ even when the
+# prefix is ~/.local (bv::FileLocations looks there).
+set(BREVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/brevane)
 set(BREVANE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/libbrevane-dev)
 
 add_library(brevane::engine ALIAS brevane_engine)

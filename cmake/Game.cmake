@@ -67,6 +67,21 @@ add_custom_command(OUTPUT ${RUN_SOUNDS}
                    COMMAND soundmaker ${RUN_DIR}/Resources/Sounds
                    DEPENDS soundmaker)
 
-add_custom_target(run_folder ALL DEPENDS ${RUN_SPRITES} ${RUN_SOUNDS})
+# The window's icon: the owl of packaging/ (an SVG drawn by hand), drawn at
+# the size window managers show in their task switchers.
+find_program(BREVANE_RSVG_CONVERT rsvg-convert)
+if(NOT BREVANE_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert, which draws the game's icon, is missing: "
+                        "install Debian's librsvg2-bin (scripts/setup.sh does)")
+endif()
+set(RUN_ICON ${RUN_DIR}/Resources/icon.png)
+add_custom_command(OUTPUT ${RUN_ICON}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}/Resources
+                   COMMAND ${BREVANE_RSVG_CONVERT} -w 128 -h 128 -o ${RUN_ICON}
+                           ${PROJECT_SOURCE_DIR}/packaging/org.brevane.Brevane.svg
+                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/org.brevane.Brevane.svg
+                   VERBATIM)
+
+add_custom_target(run_folder ALL DEPENDS ${RUN_SPRITES} ${RUN_SOUNDS} ${RUN_ICON})
 add_dependencies(run_folder brevane_cell_font)
 add_dependencies(brevane run_folder)

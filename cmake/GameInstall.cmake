@@ -1,6 +1,6 @@
 # The game installed like any desktop game, beside the engine's package:
 #   bin/brevane                                   the game
-#   share/brevane/                                its data: Resources/ (sprites,
+#   share/games/brevane/                          its data: Resources/ (sprites,
 #                                                 sounds); the cell font and its
 #                                                 licence come with the engine's rules
 #   share/applications/org.brevane.Brevane.desktop
@@ -10,7 +10,7 @@
 #   share/man/man6/brevane.6.gz
 #   share/doc/brevane/copyright, changelog.gz     (cmake/Packages.cmake)
 # All in the component "game". Installed, the game finds its data through
-# bv::FileLocations (share/brevane/ beside its bin/ folder, wherever the
+# bv::FileLocations (share/games/brevane/ beside its bin/ folder, wherever the
 # prefix) and keeps the player's files in the XDG folders.
 # Included by the top-level CMakeLists.txt after cmake/Packages.cmake, whose
 # helpers it uses.
@@ -18,12 +18,7 @@
 set(BREVANE_APP_ID org.brevane.Brevane)
 set(BREVANE_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-find_program(BREVANE_RSVG_CONVERT rsvg-convert)
-if(NOT BREVANE_RSVG_CONVERT)
-    message(FATAL_ERROR "rsvg-convert, which draws the game's icon at each size, is missing: "
-                        "install Debian's librsvg2-bin (scripts/setup.sh does)")
-endif()
-
+# rsvg-convert was found for the run folder's icon (cmake/Game.cmake).
 # The icon: drawn by hand as an SVG, rendered to each PNG size at build time.
 set(ICON_SVG ${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.svg)
 set(ICON_PNGS "")
@@ -51,7 +46,15 @@ install(FILES ${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT game)
-install(FILES ${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.metainfo.xml
+# The AppStream metadata names the project's page, where the screenshots
+# it shows are (docs/title.png and docs/forest.png, made by
+# scripts/test-window.sh --update-screenshots). The project has no public
+# page yet: the default is a placeholder to set when it has.
+set(BREVANE_PAGE_URL "https://brevane.example" CACHE STRING
+    "The project's public page, where its README and docs/ are published")
+configure_file(${PACKAGING_SOURCE_DIR}/${BREVANE_APP_ID}.metainfo.xml.in
+               ${PACKAGING_BINARY_DIR}/${BREVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PACKAGING_BINARY_DIR}/${BREVANE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 install(FILES ${PACKAGING_BINARY_DIR}/man/brevane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
         COMPONENT game)

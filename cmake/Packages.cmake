@@ -104,9 +104,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DebianGamesFolder.cmake)
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libbrevane-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# The engine's headers include SFML's; its CMake package hands games the
-# cell font from the game's package.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5)")
+# The engine's headers include SFML's, and it links Xlib; its CMake package
+# hands games the cell font from the game's package.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5), libx11-dev")
 if(TARGET brevane)
     string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", brevane (= ${PROJECT_VERSION})")
 endif()
@@ -116,5 +116,7 @@ endif()
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_ARCHIVE_GAME_FILE_NAME brevane-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_ARCHIVE_DEV_FILE_NAME libbrevane-dev-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_BREVANE_ARCHIVE_FOLDER brevane-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/ArchiveLayout.cmake)
 
 include(CPack)

@@ -138,6 +138,9 @@ int DisplayManager::startUp() {
                         static_cast<float>(verticalPixels) / static_cast<float>(vertical));
     settings.fullscreen = fullscreen;
     settings.fontPath = FileLocations::getInstance().findDataFile(fontFile);
+    if (!configuredIcon.empty()) {
+        settings.iconPath = FileLocations::getInstance().findDataFile(configuredIcon);
+    }
     if (chosen->openWindow(settings, startUpError) != 0) {
         forgetSizes();
         return -1;
@@ -463,6 +466,14 @@ int DisplayManager::setWindowTitle(std::string title) {
 
 std::string DisplayManager::getWindowTitle() const {
     return configuredTitle;
+}
+
+void DisplayManager::setWindowIcon(std::string file) {
+    configuredIcon = std::move(file);
+}
+
+std::string DisplayManager::getWindowIcon() const {
+    return configuredIcon;
 }
 
 int DisplayManager::setFullscreen(bool fullScreen) {

@@ -51,7 +51,7 @@ public:
     // Opens the window on the chosen platform (GameManager::setPlatform) and
     // loads the cell font, looked up (FileLocations::findDataFile) in the
     // working directory, then beside the executable, then in the installed
-    // data folder share/<name>/ beside the executable's bin/ folder. 0; 0 and
+    // data folder share/games/<name>/ beside the executable's bin/ folder. 0; 0 and
     // nothing changed when the window is already open; -1 with the reason in
     // getStartUpError().
     int startUp() override;
@@ -91,6 +91,12 @@ public:
     // "brevane" until set. 0, or -1 for an empty title.
     int setWindowTitle(std::string title);
     std::string getWindowTitle() const;
+    // The picture file (PNG) the window shows as its icon from the next
+    // start-up on, looked up as data files are (FileLocations); "" (until
+    // set) for the platform's own. A file that is missing or cannot be read
+    // leaves the platform's own icon. A setting: it holds until changed.
+    void setWindowIcon(std::string file);
+    std::string getWindowIcon() const;
 
     // Full screen (true) or a window (false), at once when the window is
     // open and at every later start-up. The picture keeps its shape full
@@ -156,8 +162,9 @@ private:
     unsigned int customWindowBackgroundSfColor;
     Color backgroundColor;
     bool applyCamera;
-    // The title set for the next start-up; survives shut-downs.
+    // The title and icon set for the next start-up; survive shut-downs.
     std::string configuredTitle;
+    std::string configuredIcon;
     // Settings that survive shut-downs too.
     bool fullscreen;
     bool fullscreenToggleKey;

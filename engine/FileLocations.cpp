@@ -121,7 +121,14 @@ FileLocations::FileLocations(std::string folder)
 void FileLocations::findInstalledData() {
     installedDataFolder.clear();
     if (!executableFolder.empty()) {
-        installedDataFolder = parentFolder(executableFolder) + "share/" + applicationName + "/";
+        const std::string share = parentFolder(executableFolder) + "share/";
+        installedDataFolder = share + "games/" + applicationName + "/";
+        // A game installed before its data moved to share/games/ keeps it in
+        // share/<name>/: that is still found, when it is there alone.
+        const std::string older = share + applicationName + "/";
+        if (!exists(installedDataFolder + CELL_FONT_FILE) && exists(older + CELL_FONT_FILE)) {
+            installedDataFolder = older;
+        }
     }
     installedHasData = !installedDataFolder.empty() && exists(installedDataFolder + CELL_FONT_FILE);
     for (int slot = 0; slot < 2; ++slot) {

@@ -23,8 +23,10 @@ enum class WriteKind { SAVE, STATE };
 // is used as it is, so a game started in its run folder reads everything
 // there. Otherwise the file beside the running executable, so a game started
 // from another folder still finds what its build put beside it. Otherwise
-// the file in <executable folder>/../share/<application name>/, where
-// `cmake --install` puts the data of an installed game, wherever the prefix.
+// the file in <executable folder>/../share/games/<application name>/, where
+// `cmake --install` puts the data of an installed game, wherever the prefix:
+// apart from the player's own files in $XDG_DATA_HOME/<application name>/,
+// also when the prefix is ~/.local.
 //
 // Writing: the working directory, so a game started in its run folder keeps
 // its files there. When the working directory is not a run folder and the
@@ -43,7 +45,7 @@ public:
     FileLocations(const FileLocations&) = delete;
     FileLocations& operator=(const FileLocations&) = delete;
 
-    // The name of the installed data folder (share/<name>/) and of the
+    // The name of the installed data folder (share/games/<name>/) and of the
     // player's folders; "brevane" unless a game sets its own. 0, or -1 (and
     // no change) for a name that is empty, ".", ".." or has a '/'.
     int setApplicationName(const std::string& name);
@@ -82,7 +84,7 @@ public:
     // The folder of the running executable, with a trailing '/'; "" when
     // the system does not say.
     std::string getExecutableFolder() const;
-    // <executable folder>/../share/<application name>/, with the "bin/"
+    // <executable folder>/../share/games/<application name>/, with the "bin/"
     // step taken off; "" without an executable folder.
     std::string getInstalledDataFolder() const;
     // Called after writing a file the game keeps (a save): returns once the

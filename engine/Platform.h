@@ -111,6 +111,9 @@ struct WindowSettings {
     std::string fontPath;
     // Open full screen (the screen's own size) instead of as a window.
     bool fullscreen = false;
+    // The window's icon, a picture file already looked up (FileLocations);
+    // "" for the platform's own. A platform without icons ignores it.
+    std::string iconPath;
 };
 
 class PlatformSound;

@@ -7,6 +7,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
+#include "engine/Platform.h"
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "engine/WorldManager.h"
@@ -40,10 +41,34 @@ const char* const OWL_ART[] = {
     R"art(                         ---- \___|)art",
 };
 
+// The command line's options, as the controls guide lists them below its
+// prompt: one line here for each option the program takes.
+struct CommandLineOption {
+    const char* option;
+    const char* meaning;
+};
+const CommandLineOption COMMAND_LINE_OPTIONS[] = {
+    {"--fullscreen", "play full screen (f11 switches back)"},
+    {"--help", "the keys, the options and the files"},
+    {"--version", "the version"},
+    {"--test", "run the built-in self-test"},
+    {"--seed N", "play runs of seed N"},
+    {"--daily", "today's seed, the same for everyone"},
+    {"--record FILE", "write each run's recording"},
+    {"--replay FILE", "watch a run again (esc stops it)"},
+    {"--verify", "with --replay: check it headless"},
+};
+
 constexpr int CENTRE_COLUMN = 57;
 constexpr int ART_COLUMN = 28;
 constexpr int ART_FIRST_ROW = 2;
 constexpr int GUIDE_COLUMN = 39;
+// The options fill two columns from row 25 down to the last row: room for
+// ten.
+constexpr int OPTIONS_HEADING_ROW = 24;
+constexpr int OPTIONS_FIRST_ROW = 25;
+constexpr int OPTION_COLUMNS[] = {8, 60};
+constexpr int OPTION_NAME_WIDTH = 16;
 
 void playSound(const std::string& label) {
     bv::Sound* sound = bv::ResourceManager::getInstance().getSound(label);
@@ -61,6 +86,24 @@ void drawText(int column, int row, const std::string& text, bv::Justification ju
 
 void drawCentred(int row, const std::string& text, bv::Color color) {
     drawText(CENTRE_COLUMN, row, text, bv::CENTER_JUSTIFIED, color);
+}
+
+// Below the guide's prompt, where nothing else is drawn. A page has no
+// command line, so it shows none.
+void drawCommandLineOptions() {
+    if (bv::currentPlatform().getType() == bv::PlatformType::BROWSER) {
+        return;
+    }
+    drawCentred(OPTIONS_HEADING_ROW, "started from a terminal: brevane [option]", bv::WHITE);
+    int index = 0;
+    for (const CommandLineOption& option : COMMAND_LINE_OPTIONS) {
+        std::string line = option.option;
+        line.resize(OPTION_NAME_WIDTH, ' ');
+        line += option.meaning;
+        drawText(OPTION_COLUMNS[index % 2], OPTIONS_FIRST_ROW + index / 2, line, bv::LEFT_JUSTIFIED,
+                 bv::WHITE);
+        ++index;
+    }
 }
 
 } // namespace
@@ -203,7 +246,7 @@ void TitleScreen::drawControls() {
     drawText(GUIDE_COLUMN, 8, "a             turn left", bv::LEFT_JUSTIFIED, bv::WHITE);
     drawText(GUIDE_COLUMN, 9, "d             turn right", bv::LEFT_JUSTIFIED, bv::WHITE);
     drawText(GUIDE_COLUMN, 10, "esc           quit", bv::LEFT_JUSTIFIED, bv::WHITE);
-    drawText(GUIDE_COLUMN, 11, "              (watching a replay: esc stops it)", bv::LEFT_JUSTIFIED,
+    drawText(GUIDE_COLUMN, 11, "f11           full screen, or back to a window", bv::LEFT_JUSTIFIED,
              bv::WHITE);
     drawCentred(13, "you are the owl (^ > v <), pointing the way you face.", bv::WHITE);
     drawCentred(14, "you can only hop forward one tile, or turn on the spot.", bv::WHITE);
@@ -213,6 +256,7 @@ void TitleScreen::drawControls() {
                 bv::WHITE);
     drawCentred(17, "reach the exit (E) to move on to a new forest.", bv::WHITE);
     drawCentred(22, "press any key to return", bv::WHITE);
+    drawCommandLineOptions();
 }
 
 void TitleScreen::drawHighScores() {

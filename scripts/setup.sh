@@ -15,8 +15,9 @@ set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core python3-fonttools xvfb xauth xdotool imagemagick clang
-          libclang-rt-14-dev librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db)
-ENGINE_PACKAGES=(g++ cmake ninja-build libsfml-dev fonts-dejavu-core python3-fonttools)
+          libclang-rt-14-dev librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db
+          libx11-dev openbox wmctrl x11-utils)
+ENGINE_PACKAGES=(g++ cmake ninja-build libsfml-dev libx11-dev fonts-dejavu-core python3-fonttools)
 case "${1:-}" in
 --engine) PACKAGES=("${ENGINE_PACKAGES[@]}") ;;
 --bench) PACKAGES+=(libtcod-dev linux-perf) ;;

@@ -69,9 +69,11 @@ echo "test-deb: cpack made $(cd "$build_dir/packages" && ls ./*.deb ./*.tar.gz |
 # Each package holds what is its own: the engine's files are not in the game's.
 dpkg-deb -c "$game_deb" | awk '{print $6}' >"$scratch/game-files.txt"
 dpkg-deb -c "$dev_deb" | awk '{print $6}' >"$scratch/dev-files.txt"
-for file in ./usr/games/brevane ./usr/share/brevane/bv-font.ttf \
-    ./usr/share/brevane/bv-font-LICENSE.txt ./usr/share/brevane/Resources/Sprites/player.sprite \
-    ./usr/share/brevane/Resources/Sounds/outside.wav ./usr/share/doc/brevane/copyright \
+for file in ./usr/games/brevane ./usr/share/games/brevane/bv-font.ttf \
+    ./usr/share/games/brevane/bv-font-LICENSE.txt \
+    ./usr/share/games/brevane/Resources/Sprites/player.sprite \
+    ./usr/share/games/brevane/Resources/Sounds/outside.wav \
+    ./usr/share/games/brevane/Resources/icon.png ./usr/share/doc/brevane/copyright \
     ./usr/share/man/man6/brevane.6.gz; do
     grep -qxF "$file" "$scratch/game-files.txt" || fail "the game's package lacks $file"
 done
@@ -84,7 +86,7 @@ done
 if grep -E '^\./usr/(include|lib)/.' "$scratch/game-files.txt"; then
     fail "the game's package holds the engine's development files above"
 fi
-if grep -E '^\./usr/(games|bin|share/brevane)/.' "$scratch/dev-files.txt"; then
+if grep -E '^\./usr/(games|bin|share/games/brevane)/.' "$scratch/dev-files.txt"; then
     fail "the development package holds the game's files above"
 fi
 depends=$(dpkg-deb -f "$game_deb" Depends)
@@ -93,10 +95,19 @@ grep -q 'libsfml-graphics2.5' <<<"$depends" ||
 grep -q 'Bitstream-Vera' <(dpkg-deb --fsys-tarfile "$game_deb" |
     tar -xO ./usr/share/doc/brevane/copyright) || fail "the copyright file lacks the font's licence"
 
-# Lintian: no errors and no warnings. Warnings accepted, with the reason:
+# Lintian, pedantic checks and information tags included: no errors and no
+# warnings, and no hardening tag (the binaries are built with
+# dpkg-buildflags' flags). Warnings accepted, with the reason:
 #   (none at present)
+# The information and pedantic tags left are listed.
 accepted_warnings=()
-lintian "$game_deb" "$dev_deb" 2>&1 | grep -E '^[EW]: ' >"$scratch/lintian.txt"
+lintian --pedantic --info --tag-display-limit 0 "$game_deb" "$dev_deb" >"$scratch/lintian-all.txt" 2>&1
+grep -E '^[EW]: ' "$scratch/lintian-all.txt" >"$scratch/lintian.txt"
+grep -E '^[EWIP]: .*hardening-' "$scratch/lintian-all.txt" >>"$scratch/lintian.txt"
+if grep -qE '^[IP]: ' "$scratch/lintian-all.txt"; then
+    echo "test-deb: lintian's information and pedantic tags:"
+    grep -E '^[IP]: ' "$scratch/lintian-all.txt" | sed 's/^/    /'
+fi
 for tag in "${accepted_warnings[@]}"; do
     grep -v -- " $tag" "$scratch/lintian.txt" >"$scratch/lintian.left" || true
     mv "$scratch/lintian.left" "$scratch/lintian.txt"
@@ -109,12 +120,17 @@ echo "test-deb: lintian checked both packages ($((SECONDS - started)) s so far)"
 
 # --- The archive for other systems ----------------------------------------------
 
-# Unpacked anywhere, the game finds its data in the archive's own share/.
+# The archive unpacks into one folder named as it is, the game in its bin/
+# (as the README says); unpacked anywhere, the game finds its data in the
+# archive's own share/.
 mkdir -p "$scratch/unpacked" "$scratch/elsewhere"
 tar -xzf "$game_tgz" -C "$scratch/unpacked"
-unpacked=$(ls -d "$scratch"/unpacked/*/)
+unpacked="$scratch/unpacked/$(basename "$game_tgz" .tar.gz)/"
+[ "$(ls "$scratch/unpacked")" = "$(basename "$game_tgz" .tar.gz)" ] && [ -x "${unpacked}bin/brevane" ] ||
+    fail "the archive does not unpack into $(basename "$game_tgz" .tar.gz)/bin/brevane:" \
+        "$(tar -tzf "$game_tgz" | head -n 3 | tr '\n' ' ')"
 help=$(cd "$scratch/elsewhere" && HOME="$scratch/elsewhere" "${unpacked}bin/brevane" --help)
-grep -qF "data from       ${unpacked}share/brevane/" <<<"$help" ||
+grep -qF "data from       ${unpacked}share/games/brevane/" <<<"$help" ||
     fail "the unpacked archive's game does not find its data: $(grep -A3 'This start' <<<"$help")"
 
 # --- Installed ----------------------------------------------------------------

@@ -69,13 +69,13 @@ echo "test-package: installed $(du -sh "$prefix" | cut -f1) into a scratch prefi
 
 for file in lib/libbrevane_engine.a include/brevane/engine/GameManager.h \
     lib/cmake/brevane/brevaneConfig.cmake lib/cmake/brevane/brevaneConfigVersion.cmake \
-    lib/cmake/brevane/brevaneTargets.cmake share/brevane/bv-font.ttf; do
+    lib/cmake/brevane/brevaneTargets.cmake share/games/brevane/bv-font.ttf; do
     [ -f "$prefix/$file" ] || fail "the package lacks $file"
 done
-if [ -f "$build_dir/run/bv-font-LICENSE.txt" ] && [ ! -f "$prefix/share/brevane/bv-font-LICENSE.txt" ]; then
+if [ -f "$build_dir/run/bv-font-LICENSE.txt" ] && [ ! -f "$prefix/share/games/brevane/bv-font-LICENSE.txt" ]; then
     fail "the run folder's font licence was not installed beside the font"
 fi
-cmp -s "$build_dir/run/bv-font.ttf" "$prefix/share/brevane/bv-font.ttf" ||
+cmp -s "$build_dir/run/bv-font.ttf" "$prefix/share/games/brevane/bv-font.ttf" ||
     fail "the installed font differs from the run folder's"
 
 # The guide and the examples travel with the package, as they are here.

@@ -7,16 +7,22 @@
 #                then taller, the drawn picture keeps its shape and scales
 #                evenly, with bars on the long side; started with
 #                --fullscreen, the window is the whole screen;
-#   1600 x 1400  the window is the full 1472 x 960, centred; F11 (a real key
-#                press) makes it the whole screen with the picture
-#                letterboxed, and F11 again brings back the same window;
-#   3840 x 2160  the window is twice the picture, 2944 x 1920, centred.
+#   1600 x 1400  the window is the full 1472 x 960, centred, with the owl
+#                as its icon; F11 (a real key press) makes it the whole
+#                screen with the picture letterboxed, and F11 again brings
+#                back the same window; moved, F11 twice brings it back where
+#                it was;
+#   3840 x 2160  the window is twice the picture, 2944 x 1920, centred;
+#   1600 x 1400 with a window manager (openbox): maximised, F11 twice
+#                brings the window back maximised.
 # The game is quit with Escape each time and must end with status 0.
 # Screenshots of the whole screen go to <build>/screenshots/window-*.png.
 # With --update-screenshots the README's screenshots are made anew from them:
 # docs/4k.png (the 4K screen, scaled to half, the window outlined),
 # docs/4k-detail.png (part of the window at the screen's own pixels) and
-# docs/small-screen.png (1366 x 768, the window outlined).
+# docs/small-screen.png (1366 x 768, the window outlined), and the window
+# alone on the 1600 x 1400 screen, docs/title.png (the title screen) and
+# docs/forest.png (a forest after P), which the AppStream metadata shows.
 # Usage: scripts/test-window.sh [--update-screenshots] [build-dir]
 #        (default: build)
 set -uo pipefail
@@ -48,6 +54,8 @@ if [ "${1:-}" != --on-screen ]; then
         xvfb-run -a -s "-screen 0 ${screen}x24" "$0" --on-screen "$screen" "$build_dir" ||
             status=1
     done
+    xvfb-run -a -s "-screen 0 1600x1400x24" "$0" --on-screen 1600x1400 "$build_dir" \
+        --window-manager || status=1
     if [ $status -eq 0 ] && [ $update = yes ]; then
         shots="$build_dir/screenshots"
         # outline SCREEN: the window's edge drawn on the screenshot, which is
@@ -57,13 +65,22 @@ if [ "${1:-}" != --on-screen ]; then
             read -r left top width height <"$shots/window-$1.geometry"
             echo "rectangle $left,$top $((left + width - 1)),$((top + height - 1))"
         }
+        # window_only SCREEN SHOT OUT: the window's part of a screenshot.
+        window_only() {
+            local left top width height
+            read -r left top width height <"$shots/window-$1.geometry"
+            convert "$2" -crop "${width}x${height}+${left}+${top}" +repage -strip "$3"
+        }
         convert "$shots/window-3840x2160.png" -fill none -stroke gray40 -strokewidth 4 \
             -draw "$(outline 3840x2160)" -resize 50% "$repo/docs/4k.png" &&
             convert "$shots/window-3840x2160.png" -crop 1280x720+1280+1100 +repage \
                 "$repo/docs/4k-detail.png" &&
             convert "$shots/window-1366x768.png" -fill none -stroke gray40 -strokewidth 2 \
                 -draw "$(outline 1366x768)" "$repo/docs/small-screen.png" &&
-            echo "test-window: docs/4k.png, docs/4k-detail.png and docs/small-screen.png updated" ||
+            window_only 1600x1400 "$shots/window-1600x1400.png" "$repo/docs/title.png" &&
+            window_only 1600x1400 "$shots/window-1600x1400-forest.png" "$repo/docs/forest.png" &&
+            echo "test-window: docs/4k.png, docs/4k-detail.png, docs/small-screen.png," \
+                "docs/title.png and docs/forest.png updated" ||
             status=1
     fi
     [ $status -eq 0 ] && echo "test-window: passed"
@@ -74,6 +91,7 @@ fi
 
 screen=$2
 build_dir=$3
+window_manager=${4:-}
 screen_width=${screen%x*}
 screen_height=${screen#*x}
 shots="$build_dir/screenshots"
@@ -93,6 +111,19 @@ fail() {
 }
 
 cp -r "$build_dir/run/." "$work/"
+
+if [ "$window_manager" = --window-manager ]; then
+    # A window manager that keeps the desktop's conventions (EWMH), so a
+    # window can be maximised.
+    openbox >"$work/openbox.txt" 2>&1 &
+    wm_pid=$!
+    trap 'cleanup; kill "$wm_pid" 2>/dev/null' EXIT
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    screen="$screen with a window manager"
+fi
 
 # find_window: sets wid to the game's window (made anew by F11, so looked up
 # again after each switch).
@@ -138,6 +169,35 @@ quit_game() {
         [ "$status" -eq 0 ] || fail "exit status $status (stderr: $(cat "$work/stderr.txt"))"
         grep -q 'Error' "$work/brevane.log" 2>/dev/null && fail "the log reports an error"
     fi
+}
+
+# check_icon: the window's icon (_NET_WM_ICON) is the run folder's owl,
+# pixel for pixel.
+check_icon() {
+    local verdict
+    verdict=$(python3 - "$work/Resources/icon.png" \
+        <(xprop -id "$wid" -notype -f _NET_WM_ICON 32c _NET_WM_ICON) <<'PYTHON'
+import subprocess, sys
+size = subprocess.run(["identify", "-format", "%w %h", sys.argv[1]], capture_output=True,
+                      text=True, check=True).stdout.split()
+rgba = subprocess.run(["convert", sys.argv[1], "-depth", "8", "rgba:-"], capture_output=True,
+                      check=True).stdout
+text = open(sys.argv[2]).read()
+values = [int(v) for v in text.split("=", 1)[1].split(",")] if "=" in text else []
+expected = [int(size[0]), int(size[1])] + [
+    rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
+    for i in range(0, len(rgba), 4)]
+if not values:
+    print("the window has no icon")
+elif values[:2] != expected[:2]:
+    print(f"the icon is {values[0]}x{values[1]}, the owl {expected[0]}x{expected[1]}")
+elif values != expected:
+    print("the icon's pixels are not the owl's")
+else:
+    print("ok")
+PYTHON
+    )
+    [ "$verdict" = ok ] || fail "icon: $verdict"
 }
 
 # geometry: sets X, Y, WIDTH and HEIGHT of the game's window.
@@ -207,6 +267,41 @@ expect_window() {
         fail "$5: the window is ${WIDTH}x${HEIGHT} at ($X, $Y), expected $1x$2 at ($3, $4)"
 }
 
+# is_maximised: whether the window manager shows the game's window maximised.
+is_maximised() {
+    local state
+    state=$(xprop -id "$wid" _NET_WM_STATE)
+    [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+
+if [ "$window_manager" = --window-manager ]; then
+    # Maximised, F11 twice: full screen, then the window maximised again.
+    start_game
+    wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+    sleep 1
+    is_maximised || fail "the window could not be maximised"
+    geometry
+    read -r maximised_width maximised_height <<<"$WIDTH $HEIGHT"
+    press F11
+    sleep 1
+    find_window
+    expect_window "$screen_width" "$screen_height" 0 0 "after F11 on a maximised window"
+    press F11
+    sleep 1.5
+    find_window
+    is_maximised || fail "after F11 twice the window is not maximised"
+    geometry
+    [ "$WIDTH" -eq "$maximised_width" ] && [ "$HEIGHT" -eq "$maximised_height" ] ||
+        fail "after F11 twice the window is ${WIDTH}x${HEIGHT}, maximised it was" \
+            "${maximised_width}x${maximised_height}"
+    echo "test-window ($screen): maximised ${maximised_width}x${maximised_height}," \
+        "after F11 twice ${WIDTH}x${HEIGHT}"
+    quit_game
+    [ $failures -eq 0 ] && echo "test-window ($screen): passed"
+    [ $failures -eq 0 ]
+    exit
+fi
+
 start_game
 geometry
 echo "test-window ($screen): window ${WIDTH}x${HEIGHT} at ($X, $Y)"
@@ -257,6 +352,22 @@ case $screen in
     sleep 1
     find_window
     expect_window "$first_width" "$first_height" "$first_x" "$first_y" "after F11 twice"
+    check_icon
+    # Moved, the window comes back where it was, not centred.
+    xdotool windowmove "$wid" 40 60
+    sleep 0.5
+    press F11
+    sleep 1
+    find_window
+    press F11
+    sleep 1
+    find_window
+    expect_window "$first_width" "$first_height" 40 60 "moved, after F11 twice"
+    # A forest, for the screenshots; Escape then ends the game from play.
+    xdotool windowmove "$wid" "$first_x" "$first_y"
+    press p
+    sleep 4
+    import -window root "$shots/window-$screen-forest.png" 2>/dev/null
     ;;
 esac
 quit_game

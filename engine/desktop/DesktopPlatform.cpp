@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "engine/HeapMemory.h"
@@ -10,6 +11,7 @@
 #include "engine/WindowFit.h"
 #include "engine/desktop/DesktopMusic.h"
 #include "engine/desktop/DesktopSound.h"
+#include "engine/desktop/X11WindowState.h"
 
 namespace bv {
 
@@ -49,7 +51,7 @@ DesktopPlatform& DesktopPlatform::getInstance() {
 }
 
 DesktopPlatform::DesktopPlatform()
-    : keyRepeat(true), fullscreen(false), focusLossPending(false),
+    : keyRepeat(true), fullscreen(false), windowedMaximised(false), focusLossPending(false),
       presentation(Presentation::PICTURE) {}
 
 PlatformType DesktopPlatform::getType() const {
@@ -76,6 +78,9 @@ int DesktopPlatform::openWindow(const WindowSettings& settings, std::string& err
     // A new window repeats held keys until the engine says otherwise.
     keyRepeat = true;
     windowedSize = sf::Vector2u(0, 0);
+    windowedPosition = sf::Vector2i(0, 0);
+    windowedMaximised = false;
+    loadIcon(settings.iconPath);
 
     // The software renderer's per-frame buffers stay in the process.
     keepFreedMemoryForReuse();
@@ -131,6 +136,38 @@ void DesktopPlatform::applyWindowState() {
     window->setMouseCursorVisible(false);
     window->setVerticalSyncEnabled(true);
     window->setKeyRepeatEnabled(keyRepeat);
+    if (icon.getSize().x > 0) {
+        window->setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+    }
+}
+
+void DesktopPlatform::loadIcon(const std::string& path) {
+    icon = sf::Image();
+    // A missing file is no error: the window keeps the system's icon. (SFML
+    // reports a file it cannot read on standard error.)
+    if (!path.empty() && std::ifstream(path).good() && !icon.loadFromFile(path)) {
+        icon = sf::Image();
+    }
+}
+
+void DesktopPlatform::rememberWindowPlace() {
+    windowedSize = window->getSize();
+    windowedPosition = window->getPosition();
+    windowedMaximised = isWindowMaximised(window->getSystemHandle());
+}
+
+void DesktopPlatform::restoreWindowPlace() {
+    // A window opened full screen has no place to go back to: it is centred.
+    if (windowedSize.x == 0) {
+        return;
+    }
+    // A maximised window is maximised again by the window manager, which
+    // also puts it in its place; any other goes back where it was.
+    if (windowedMaximised) {
+        maximiseWindow(window->getSystemHandle());
+    } else {
+        window->setPosition(windowedPosition);
+    }
 }
 
 void DesktopPlatform::closeWindow() {
@@ -224,9 +261,12 @@ int DesktopPlatform::setFullscreen(bool fullScreen) {
         return 0;
     }
     if (fullScreen) {
-        windowedSize = window->getSize();
+        rememberWindowPlace();
     }
     createWindow(fullScreen, windowedSize);
+    if (!fullScreen) {
+        restoreWindowPlace();
+    }
     focusLossPending = true;
     return fitPictureToWindow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Context.hpp>
@@ -75,6 +76,13 @@ private:
     // and sets on it everything the engine had set on the old one.
     void createWindow(bool fullscreen, sf::Vector2u windowSize);
     void applyWindowState();
+    // The icon the window shows, from `path` ("" or a file that cannot be
+    // read: the system's own).
+    void loadIcon(const std::string& path);
+    // Where the window is and whether it is maximised, before it goes full
+    // screen, and the same brought back on the window made anew after it.
+    void rememberWindowPlace();
+    void restoreWindowPlace();
 
     sf::Font font;
     std::unique_ptr<sf::RenderWindow> window;
@@ -83,8 +91,12 @@ private:
     std::string title;
     bool keyRepeat;
     bool fullscreen;
-    // The window's size before it went full screen, to go back to.
+    // The window's size, place and maximised state before it went full
+    // screen, to go back to.
     sf::Vector2u windowedSize;
+    sf::Vector2i windowedPosition;
+    bool windowedMaximised;
+    sf::Image icon;
     // A window made anew cannot report the release of keys held down in the
     // old one: the next event polled is a focus loss, which releases them.
     bool focusLossPending;

@@ -11,18 +11,21 @@ namespace {
 // keeps every printable glyph of the cell font inside it (in a cell of the
 // display's shape, two and a half times as high as wide), and whether it is
 // bold. The library widens bold glyphs by a whole pixel at every size, which
-// fills in the small letters of the smallest sizes: those are drawn regular,
-// which also fits a larger size in a narrow cell. tools/cellfont.py reads this
-// table between the two marker lines and checks the font at every size of it
-// when it makes the font; tests/presentation/GlyphCellTest checks the real
-// pixels. The sizes give the picture's own glyph size (25) from cells of 13
-// pixels on, twice it (50) in a window twice the picture's size, and three
-// times it (75) in one three times its size.
+// below the picture's own size closes the gaps of letters such as "m" (a
+// solid block at 16 and 18) and the gap under an accent: the sizes below 25
+// are drawn regular, which also fits a larger size in a narrow cell. A size
+// is bold only where that closes no hole or gap the picture shows.
+// tools/cellfont.py reads this table between the two marker lines and checks
+// the font at every size of it when it makes the font;
+// tests/presentation/GlyphCellTest checks the real pixels, ink and counters.
+// The sizes give the picture's own glyph size (25) from cells of 13 pixels
+// on, twice it (50) in a window twice the picture's size, and three times it
+// (75) in one three times its size.
 // glyph-sizes-begin
 const std::vector<ScreenGlyphSize> GLYPH_SIZES = {
-    {12, 6, false}, {16, 8, false}, {16, 9, true},  {18, 10, true}, {22, 12, true},
-    {25, 13, true}, {28, 14, true}, {32, 17, true}, {36, 18, true}, {40, 20, true},
-    {45, 23, true}, {50, 25, true}, {56, 28, true}, {63, 32, true}, {75, 38, true},
+    {12, 6, false}, {16, 8, false}, {20, 10, false}, {22, 11, false}, {24, 12, false},
+    {25, 13, true}, {28, 14, true}, {32, 17, true},  {36, 18, true},  {40, 20, true},
+    {45, 23, true}, {50, 25, true}, {56, 28, true},  {63, 32, true},  {75, 38, true},
 };
 // glyph-sizes-end
 

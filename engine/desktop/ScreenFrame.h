@@ -41,8 +41,9 @@ struct ScreenGlyphSize {
 // for every size it has rasterised for as long as the font lives, so sizes
 // that followed the scale exactly would pile up as a window is resized.
 // Each size is used from the cell width at which the cell font's glyphs
-// still keep inside their cells (tests/presentation/GlyphCellTest and
-// tools/cellfont.py check every size of the ladder).
+// still keep inside their cells, and is bold only where that keeps their
+// holes and gaps open (tests/presentation/GlyphCellTest and tools/cellfont.py
+// check every size of the ladder).
 class ScreenFrame {
 public:
     ScreenFrame();

@@ -53,7 +53,7 @@ private:
 };
 
 // A scratch tree standing for the places a game's files can be: an
-// installed prefix (prefix/bin/ the executable's folder, prefix/share/<app>/
+// installed prefix (prefix/bin/ the executable's folder, prefix/share/games/<app>/
 // its data), a run folder, a plain working folder and the player's home.
 // Each test starts in the plain working folder with HOME pointing at the
 // scratch home and no XDG variables set.
@@ -64,7 +64,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = fs::path(pattern);
         bin = root / "prefix/bin";
-        share = root / "prefix/share/brevane";
+        share = root / "prefix/share/games/brevane";
         runFolder = root / "run";
         work = root / "work";
         home = root / "home";
@@ -125,7 +125,8 @@ TEST_F(FileLocationsTest, DataIsReadFromTheWorkingDirectoryThenBesideTheExecutab
     }
     const FileLocations locations(bin.string());
     EXPECT_EQ(locations.findDataFile("/no/such/file"), "/no/such/file") << "absolute: as given";
-    EXPECT_EQ(locations.getInstalledDataFolder(), (root / "prefix/share/brevane").string() + "/");
+    EXPECT_EQ(locations.getInstalledDataFolder(),
+              (root / "prefix/share/games/brevane").string() + "/");
 }
 
 // Where the log (state) and the high-score table (saves) go, by where the
@@ -191,6 +192,30 @@ TEST_F(FileLocationsTest, PlayersFoldersAreMadePrivateAndFollowTheXdgVariables) 
     EXPECT_TRUE(fs::is_directory(stateFolder()));
 }
 
+// Installed into ~/.local, the game's data and the player's files are in
+// folders of their own: the table a player already has in
+// ~/.local/share/brevane/ is the one read and written, and nothing of the
+// installed data is in that folder.
+TEST_F(FileLocationsTest, InstalledIntoTheHomeFolderTheDataStaysApartFromThePlayersFiles) {
+    const fs::path localBin = home / ".local/bin";
+    fs::create_directories(localBin);
+    putData(home / ".local/share/games/brevane");
+    fs::create_directories(savesFolder());
+    {
+        std::ofstream table(savesFolder() + "highscores.csv");
+        table << "name,seeds,levels,time\nABC,9,2,30.00\n";
+    }
+    const FileLocations locations(localBin.string());
+    EXPECT_TRUE(locations.isUsingInstalledData());
+    EXPECT_EQ(locations.getDataFolder(), (home / ".local/share/games/brevane").string() + "/");
+    EXPECT_EQ(locations.writableFile("highscores.csv"), savesFolder() + "highscores.csv");
+    std::ifstream table(savesFolder() + "highscores.csv");
+    std::string header, row;
+    EXPECT_TRUE(std::getline(table, header) && std::getline(table, row));
+    EXPECT_EQ(row, "ABC,9,2,30.00") << "the player's table is where it was";
+    EXPECT_FALSE(fs::exists(fs::path(savesFolder()) / bv::CELL_FONT_FILE));
+}
+
 TEST_F(FileLocationsTest, TheWorkingDirectoryIsLookedAtOnEveryWrite) {
     putData(share);
     putData(runFolder);
@@ -248,7 +273,7 @@ TEST_F(FileLocationsTest, NowhereToWriteFallsBackToTheWorkingDirectoryAndSaysSo)
 }
 
 TEST_F(FileLocationsTest, TheApplicationNameNamesTheInstalledDataAndThePlayersFolders) {
-    putData(root / "prefix/share/owlgame");
+    putData(root / "prefix/share/games/owlgame");
     FileLocations locations(bin.string());
     EXPECT_EQ(locations.getApplicationName(), "brevane");
     EXPECT_FALSE(locations.isUsingInstalledData());
@@ -256,8 +281,9 @@ TEST_F(FileLocationsTest, TheApplicationNameNamesTheInstalledDataAndThePlayersFo
 
     EXPECT_EQ(locations.setApplicationName("owlgame"), 0);
     EXPECT_TRUE(locations.isUsingInstalledData());
-    EXPECT_EQ(locations.getDataFolder(), (root / "prefix/share/owlgame").string() + "/");
-    EXPECT_EQ(locations.findDataFile(SPRITE), (root / "prefix/share/owlgame" / SPRITE).string());
+    EXPECT_EQ(locations.getDataFolder(), (root / "prefix/share/games/owlgame").string() + "/");
+    EXPECT_EQ(locations.findDataFile(SPRITE),
+              (root / "prefix/share/games/owlgame" / SPRITE).string());
     EXPECT_EQ(locations.writableFile("brevane.log", WriteKind::STATE),
               (home / ".local/state/owlgame/brevane.log").string());
 
@@ -265,6 +291,18 @@ TEST_F(FileLocationsTest, TheApplicationNameNamesTheInstalledDataAndThePlayersFo
         EXPECT_EQ(locations.setApplicationName(refused), -1) << '"' << refused << '"';
     }
     EXPECT_EQ(locations.getApplicationName(), "owlgame");
+}
+
+TEST_F(FileLocationsTest, AGameInstalledBeforeItsDataMovedIsStillFound) {
+    // An install of the old layout: share/<name>/ and no share/games/<name>/.
+    putData(root / "prefix/share/brevane");
+    FileLocations old(bin.string());
+    EXPECT_TRUE(old.isUsingInstalledData());
+    EXPECT_EQ(old.getDataFolder(), (root / "prefix/share/brevane").string() + "/");
+    // Both: the new layout wins.
+    putData(share);
+    FileLocations both(bin.string());
+    EXPECT_EQ(both.getDataFolder(), share.string() + "/");
 }
 
 TEST_F(FileLocationsTest, TheDataFolderIsWhereTheCellFontIsFound) {

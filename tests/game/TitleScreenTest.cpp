@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/DisplayManager.h"
 #include "engine/GameManager.h"
+#include "engine/headless/HeadlessPlatform.h"
 #include "game/GameOver.h"
 #include "game/Hero.h"
 #include "game/Levels.h"
@@ -97,6 +99,39 @@ TEST_F(TitleScreenTest, ShortcutKeysOpenTheViewsOnTheNextFrame) {
         frame();
         EXPECT_FALSE(bv::GameManager::getInstance().getGameOver());
         EXPECT_TRUE(onMenu());
+    }
+}
+
+// The guide's own lines stay where they are; the full-screen key joins the
+// keys, and the command line's options fill the rows below the prompt.
+TEST_F(TitleScreenTest, ControlsGuideAddsFullScreenAndTheOptionsBesideItsOwnLines) {
+    title->drawControls();
+    ASSERT_EQ(bv::DisplayManager::getInstance().swapBuffers(), 0);
+    const bv::HeadlessPlatform& screen = bv::HeadlessPlatform::getInstance();
+    const struct {
+        std::string text;
+        int column;
+        int row;
+    } lines[] = {
+        {"controls", 53, 4},
+        {"w or space    hop forward one tile", 39, 7},
+        {"esc           quit", 39, 10},
+        {"f11           full screen, or back to a window", 39, 11},
+        {"you are the owl", 31, 13},
+        {"reach the exit (E)", 34, 17},
+        {"press any key to return", 46, 22},
+        {"--fullscreen    play full screen (f11 switches back)", 8, 25},
+        {"--help", 60, 25},
+        {"--version", 8, 26},
+        {"--test", 60, 26},
+    };
+    for (const auto& line : lines) {
+        const bv::CellPosition at = screen.findText(line.text);
+        EXPECT_EQ(at.column, line.column) << line.text;
+        EXPECT_EQ(at.row, line.row) << line.text;
+    }
+    for (int row : {12, 18, 19, 20, 21, 23}) {
+        EXPECT_EQ(screen.getLine(row), std::string(115, ' ')) << "row " << row;
     }
 }
 

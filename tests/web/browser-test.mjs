@@ -57,7 +57,7 @@ async function close(browser) {
 }
 
 // A new page on the game, every error it logs recorded.
-async function openGame(browser) {
+async function openGame(browser, query = '') {
   const page = await browser.newPage();
   page.on('console', (message) => {
     if (message.type() === 'error') {
@@ -72,7 +72,7 @@ async function openGame(browser) {
     }
   });
   const started = Date.now();
-  await page.goto(url);
+  await page.goto(url + query);
   await waitForScreen(page, (text) => text.includes(TITLE), 'the title screen', 30000);
   return {page, titleAfter: Date.now() - started};
 }
@@ -206,9 +206,12 @@ async function tableShowsInitials(page, when) {
                       `the high-score table with ${INITIALS} ${when}`);
 }
 
+// The run seed the first page plays with (?seed=N), shown on its death screen.
+const RUN_SEED = 424242;
+
 async function main() {
   let browser = await launch();
-  let {page, titleAfter} = await openGame(browser);
+  let {page, titleAfter} = await openGame(browser, `?seed=${RUN_SEED}`);
   console.log(`browser test: the title screen after ${titleAfter} ms`);
 
   await audioStartsWithTheFirstKey(page);
@@ -219,6 +222,8 @@ async function main() {
   }
   await hopAround(page);
   await die(page);
+  await waitForScreen(page, (t) => t.includes(`run seed: ${RUN_SEED}`),
+                      `the death screen showing the run seed ${RUN_SEED} of ?seed=${RUN_SEED}`);
   await typeInitials(page);
   await page.keyboard.press('Enter');
   // The save counts as done only once the storage holds it, so by the time

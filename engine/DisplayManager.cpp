@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/CameraManager.h"
+#include "engine/DataFile.h"
 #include "engine/FileLocations.h"
 
 namespace bv {
@@ -13,6 +14,8 @@ namespace bv {
 namespace {
 
 constexpr unsigned int OPAQUE_BLACK = 0x000000FFu;
+// Fonts with every script of the world in them stay under 30 MB.
+constexpr std::uintmax_t MAX_FONT_FILE_BYTES = 64 * 1024 * 1024;
 // Drawn for every value outside the colour table, UNDEFINED_COLOR included:
 // a brown that no table entry uses, so a missing colour is easy to spot.
 constexpr unsigned int UNDEFINED_PACKED_COLOR = 0x9D692EFFu; // 157, 105, 46
@@ -137,6 +140,16 @@ int DisplayManager::startUp() {
                         static_cast<float>(verticalPixels) / static_cast<float>(vertical));
     settings.fullscreen = fullscreen;
     settings.fontPath = FileLocations::getInstance().findDataFile(fontFile);
+    // The platform's font library opens the file itself: something there
+    // that is no font (a FIFO would block it for good) is refused first. A
+    // missing font is the platform's to report; one without fonts needs none.
+    std::string fontProblem;
+    if (DataFile::inspect(settings.fontPath, MAX_FONT_FILE_BYTES, fontProblem) ==
+        DataFile::REFUSED) {
+        startUpError = "cannot use the font file: " + fontProblem;
+        forgetSizes();
+        return -1;
+    }
     if (chosen->openWindow(settings, startUpError) != 0) {
         forgetSizes();
         return -1;

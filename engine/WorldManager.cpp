@@ -162,6 +162,8 @@ void WorldManager::shutDown() {
     while (!objects.isEmpty()) {
         delete objects[0];
     }
+    // Marked objects taken out of the world were not among them.
+    deleteMarkedObjects();
     objects.clear();
     deletions.clear();
     advanceWorldRevision();
@@ -181,13 +183,17 @@ int WorldManager::removeObject(Object* object) {
         return -1;
     }
     advanceWorldRevision();
-    const int result = objects.remove(object);
+    return objects.remove(object);
+}
+
+void WorldManager::forgetObject(Object* object) {
+    if (!isStarted()) {
+        return;
+    }
+    removeObject(object);
     // An object destroyed while marked (deleted directly, or by another
     // object's destructor) must not be deleted again by the update.
-    if (result == 0) {
-        deletions.remove(object);
-    }
-    return result;
+    deletions.remove(object);
 }
 
 ObjectList WorldManager::getAllObjects() const {

@@ -21,6 +21,10 @@ public:
     void shutDown() override;
 
     int insertObject(Object* object);
+    // Takes the object out of the world (it is no longer moved, drawn or
+    // found); 0, or -1 for null or an object not in the world. An object
+    // marked for deletion stays marked: the next update deletes it all the
+    // same.
     int removeObject(Object* object);
     ObjectList getAllObjects() const;
     // Whether the object is in the world; the pointer is only compared, never
@@ -46,7 +50,13 @@ public:
     Box getWorldSpaceBox() const;
 
 private:
+    // An object's destructor tells the world it is gone.
+    friend class Object;
+
     WorldManager();
+    // Forgets a destroyed object: out of the world, and unmarked, so that
+    // no update deletes it again.
+    void forgetObject(Object* object);
     void deleteMarkedObjects();
     // Hands collision events to every candidate; false once the move is blocked.
     bool handOutCollisions(Object* mover, const ObjectList& candidates, Vector at);
@@ -55,8 +65,8 @@ private:
     void sendOutEvents(Object* mover, Vector where);
 
     ObjectList objects;
-    // Objects marked and not yet destroyed: an object destroyed by any means
-    // leaves this list with its removal from the world.
+    // Objects marked and not yet destroyed, in the world or taken out of it:
+    // an object destroyed by any means leaves this list as it goes.
     ObjectList deletions;
     Box worldBox;
 };

@@ -7,6 +7,7 @@
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
 #include "game/GameAssets.h"
+#include "game/HighScoresAside.h"
 #include "game/ScreenFlow.h"
 #include "selftest/GameTests.h"
 
@@ -134,6 +135,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     bv::LogManager::getInstance().setFlush(true);
+    // Before any screen reads the table: one an interrupted self-test left
+    // aside is the player's.
+    HighScoresAside::putBackLeftOver();
     loadResources();
     // The world owns the title screen from here on; it hands over to the owl
     // and every run ends with a new one.

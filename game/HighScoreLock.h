@@ -9,6 +9,10 @@
 //
 // Only this class knows how the platform locks files (flock here); a
 // platform without it provides its own HighScoreLock.cpp.
+//
+// A thread that holds the lock may take it again (for a save made while it
+// holds the table aside, say): the lock is let go when the last of its
+// holders releases it. Other threads and other processes wait as usual.
 class HighScoreLock {
 public:
     HighScoreLock() = default;
@@ -29,8 +33,10 @@ public:
     const std::string& getError() const;
 
 private:
-    bool openLockFile(const std::string& path);
+    bool openLockFile(const std::string& path, int& descriptor);
+    bool takeAgain(const std::string& path);
 
-    int descriptor = -1;
+    // The lock file's path while held, "" otherwise.
+    std::string heldPath;
     std::string error;
 };

@@ -13,6 +13,10 @@
 // A thread that holds the lock may take it again (for a save made while it
 // holds the table aside, say): the lock is let go when the last of its
 // holders releases it. Other threads and other processes wait as usual.
+// How long a save waits for another copy of the game to finish its own. A save
+// takes milliseconds; a holder that keeps the lock this long is stuck.
+constexpr int HIGH_SCORE_LOCK_WAIT_MILLISECONDS = 2000;
+
 class HighScoreLock {
 public:
     HighScoreLock() = default;

@@ -22,9 +22,6 @@ namespace {
 constexpr std::size_t MAX_HIGH_SCORES = 10;
 const std::string HIGH_SCORE_HEADER = "name,seeds,levels,time";
 const std::string OLD_HIGH_SCORE_HEADER = "seeds,levels,time";
-// How long a save waits for another copy of the game to finish its own. A save
-// takes milliseconds; a holder that keeps the lock this long is stuck.
-constexpr int LOCK_WAIT_MILLISECONDS = 2000;
 // Where the table lives in a storage shared by other running copies (a
 // browser's tabs), how long a save waits for their common lock with the
 // stored table brought in, and then for the storage to hold the new table:
@@ -357,7 +354,7 @@ HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
     const HighScoreFile file(highScoreFilePath());
     HighScoreLock lock;
     SharedChange shared(file);
-    if (!lock.acquire(file.getLockPath(), LOCK_WAIT_MILLISECONDS)) {
+    if (!lock.acquire(file.getLockPath(), HIGH_SCORE_LOCK_WAIT_MILLISECONDS)) {
         why = lock.getError();
     } else if (shared.begin(why)) {
         // Every save holds the lock while its temporary file exists: any found

@@ -7,8 +7,6 @@ namespace {
 
 const std::string BACKUP_SUFFIX = ".testbackup";
 const std::string NONE_SUFFIX = ".testnone";
-// As long as a save waits for the lock.
-constexpr int LOCK_WAIT_MILLISECONDS = 2000;
 
 // The table this process holds aside, "" when none.
 std::string& asideHere() {
@@ -25,7 +23,7 @@ void HighScoresAside::putBackLeftOver() {
     }
     HighScoreLock lock;
     // Held by a self-test that runs now: what it holds aside is no leftover.
-    if (lock.acquire(file.getLockPath(), LOCK_WAIT_MILLISECONDS)) {
+    if (lock.acquire(file.getLockPath(), HIGH_SCORE_LOCK_WAIT_MILLISECONDS)) {
         putBackLeftOverLocked(file);
     }
 }
@@ -58,7 +56,7 @@ void HighScoresAside::putBackLeftOverLocked(const HighScoreFile& file) {
 }
 
 HighScoresAside::HighScoresAside() : file(highScoreFilePath()) {
-    if (!lock.acquire(file.getLockPath(), LOCK_WAIT_MILLISECONDS)) {
+    if (!lock.acquire(file.getLockPath(), HIGH_SCORE_LOCK_WAIT_MILLISECONDS)) {
         error = lock.getError();
         return;
     }

@@ -75,7 +75,7 @@ ends() {
 }
 
 closed() {
-    [ "$(tail -n 2 "$1" | head -n 1)" = "---brevane log end---" ]
+    [ "$(tail -n 2 "$1" 2>/dev/null | head -n 1)" = "---brevane log end---" ]
 }
 
 game() {
@@ -113,8 +113,8 @@ if playing "$dir/brevane.log"; then
     ends "$second" TERM "the second copy"
     ends "$first" TERM "the first copy"
     for log in brevane.log brevane.2.log; do
-        [ "$(grep -c -- '---brevane log start---' "$dir/$log")" -eq 1 ] ||
-            fail "$log does not hold exactly one run"
+        runs=$(grep -c -- '---brevane log start---' "$dir/$log" 2>/dev/null)
+        [ "${runs:-0}" -eq 1 ] || fail "$log does not hold exactly one run"
         closed "$dir/$log" || fail "$log has no end banner"
     done
 else

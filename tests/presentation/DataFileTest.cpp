@@ -105,8 +105,8 @@ TEST_F(DataFileTest, SpritesSoundsAndMusicThatAreNoFilesAreRefusedAtOnce) {
 // The sprite loader says what stood there, then refuses the file as one it
 // cannot load; a sprite file larger than any sprite is refused unread.
 TEST_F(DataFileTest, TheSpriteLoaderSaysWhatStoodThere) {
-    const fs::path fifo = SANDBOX / "fifo.sprite";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = SANDBOX / "folder.sprite";
+    fs::create_directory(folder);
     const fs::path huge = SANDBOX / "huge.sprite";
     presentation::writeFile(huge, "1\n1\n1\n0\nred\nx\n");
     fs::resize_file(huge, 17 * 1024 * 1024);
@@ -114,10 +114,10 @@ TEST_F(DataFileTest, TheSpriteLoaderSaysWhatStoodThere) {
     bv::LogManager::getInstance().setFlush(true);
     bv::ResourceManager& resources = bv::ResourceManager::getInstance();
     ASSERT_EQ(resources.startUp(), 0);
-    EXPECT_EQ(resources.loadSprite(fifo, "fifo"), -1);
+    EXPECT_EQ(resources.loadSprite(folder, "folder"), -1);
     EXPECT_EQ(presentation::lastLogEntry(),
-              "loading: fifo from: " + fifo.string() + "\n" + fifo.string() +
-                  " is a FIFO, not a regular file\nload error: asset file could not be loaded!");
+              "loading: folder from: " + folder.string() + "\n" + folder.string() +
+                  " is a folder, not a regular file\nload error: asset file could not be loaded!");
     EXPECT_EQ(resources.loadSprite(huge, "huge"), -1);
     EXPECT_NE(presentation::lastLogEntry().find("huge.sprite is 17825792 bytes, more than the"),
               std::string::npos)

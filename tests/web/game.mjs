@@ -175,8 +175,25 @@ export function recordProblems(page, problems) {
   });
 }
 
-// Flies the owl into a tree (or a bug), walking the open ground until one is
-// next to it.
+// How many hops the owl is from the first thing in a facing that is not open
+// ground or a seed, when that is a tree or a bug; null when it is the exit,
+// the screen's edge or the status line.
+function hopsToDeath(text, owl, facing) {
+  const rows = text.split('\n');
+  const [dx, dy] = HOP[facing];
+  for (let hops = 1; ; ++hops) {
+    const row = owl.row + hops * dy;
+    const thing = row >= 1 ? (rows[row] || '')[owl.column + hops * dx] : undefined;
+    if (thing === ' ' || thing === '@') {
+      continue;
+    }
+    return thing === '#' || thing === '}' ? hops : null;
+  }
+}
+
+// Flies the owl into a tree (or a bug): straight at the nearest one in line,
+// or, with none in line, a hop in a random open facing (never the exit,
+// which would start a new map).
 export async function die(page) {
   for (let step = 0; step < 200; ++step) {
     const text = await waitForScreen(page, (t) => dead(t) || mapReady(t), 'the owl on its map');
@@ -184,12 +201,16 @@ export async function die(page) {
       return;
     }
     let owl = findOwl(text);
-    const around = [0, 1, 2, 3].map((f) => ahead(text, owl, f));
-    let facing = around.findIndex((thing) => thing === '#' || thing === '}');
+    const distances = [0, 1, 2, 3].map((f) => hopsToDeath(text, owl, f));
+    let facing = -1;
+    distances.forEach((hops, f) => {
+      if (hops !== null && (facing < 0 || hops < distances[facing])) {
+        facing = f;
+      }
+    });
     if (facing < 0) {
-      // Open ground or seeds; never the exit, which would start a new map.
-      const open = [0, 1, 2, 3].filter((f) => around[f] === ' ' || around[f] === '@');
-      facing = open[step % open.length];
+      const open = [0, 1, 2, 3].filter((f) => [' ', '@'].includes(ahead(text, owl, f)));
+      facing = open[Math.floor(Math.random() * open.length)];
     }
     owl = await turn(page, owl, facing);
     if (owl) {

@@ -33,6 +33,12 @@ std::string logName(const std::string& folder, int copy) {
     return folder + name.substr(0, stem) + "." + std::to_string(copy) + name.substr(stem);
 }
 
+// "a/b/" of "a/b/c.log", "" of "c.log".
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 // Says something on standard error once in the program's life.
 void sayOnce(const std::string& message) {
     static std::set<std::string> said;
@@ -104,7 +110,7 @@ int LogManager::startUp(bool append) {
 std::FILE* LogManager::openOwnLog(const std::string& folder, bool append, std::string& error) {
     // This copy's own log first when it had one, then the first free name.
     std::vector<std::string> names;
-    if (!logPath.empty() && logPath.rfind(folder, 0) == 0) {
+    if (!logPath.empty() && folderOf(logPath) == folder) {
         names.push_back(logPath);
     }
     for (int copy = 1; copy <= MAX_LOG_COPIES; ++copy) {

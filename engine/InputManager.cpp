@@ -3,6 +3,7 @@
 #include "engine/DisplayManager.h"
 #include "engine/EventMouse.h"
 #include "engine/GameManager.h"
+#include "engine/QuitSignals.h"
 
 namespace bv {
 
@@ -141,6 +142,11 @@ void InputManager::getInput() {
         otherPressed = false;
     }
 
+    // A signal that asked the game to stop is answered as a closed window.
+    if (const int signal = QuitSignals::take()) {
+        GameManager::getInstance().closeGame(signal);
+        return;
+    }
     // The display is asked again before every event: a handler may shut the
     // engine down, and then the window and the rest of its queue are gone.
     const DisplayManager& display = DisplayManager::getInstance();
@@ -239,7 +245,7 @@ bool InputManager::handlePlatformEvent(const PlatformEvent& event) {
     }
     switch (event.type) {
     case PlatformEvent::CLOSED:
-        GameManager::getInstance().shutDown();
+        GameManager::getInstance().closeGame();
         return false;
     case PlatformEvent::FOCUS_LOST:
         return releaseEverythingHeld();

@@ -11,6 +11,7 @@
 #include "engine/Recording.h"
 #include "game/CommandLine.h"
 #include "game/GameAssets.h"
+#include "game/HighScoresAside.h"
 #include "game/Replay.h"
 #include "game/RunRecording.h"
 #include "game/RunSeed.h"
@@ -72,10 +73,12 @@ Files:
   Started in its run folder (a folder holding bv-font.ttf, with Resources/
   beside it, such as build/run/), the game reads and writes there only:
     reads   bv-font.ttf, Resources/Sprites/*.sprite, Resources/Sounds/*.wav
-    writes  brevane.log (started afresh on each run), highscores.csv (the
-            high-score table), highscores.csv.lock (locked while a copy
-            of the game saves the table) and recordings/ (the recordings of
-            the table's runs)
+    writes  brevane.log (started afresh on each run; a second copy running
+            at the same time writes brevane.2.log), highscores.csv (the
+            high-score table), highscores.csv.lock (locked while a copy of
+            the game saves the table), highscores.csv.bad (the last table a
+            save found lines in that were no rows of it) and recordings/
+            (the recordings of the table's runs)
   Started elsewhere, it reads them from beside its executable or, when
   installed, from share/games/brevane/ beside its bin/ folder. An installed game
   keeps the table and the log in your folders:
@@ -91,9 +94,10 @@ Files:
 
 const char* const EXIT_STATUS_HELP =
     R"(
-Exit status: 0 after play, 1 when the game cannot start (the reason is on
-standard error) or a replay went out of sync, 2 for an unknown argument or a
-recording that cannot be replayed (missing, damaged, or of another version).
+Exit status: 0 after play (also when SIGTERM, SIGINT or SIGHUP ended it, as
+a quit does), 1 when the game cannot start (the reason is on standard error)
+or a replay went out of sync, 2 for an unknown argument or a recording that
+cannot be replayed (missing, damaged, or of another version).
 )";
 
 // The folder a file goes to, as the help shows it.
@@ -187,6 +191,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     bv::LogManager::getInstance().setFlush(true);
+    // Before any screen reads the table: one an interrupted self-test left
+    // aside is the player's.
+    HighScoresAside::putBackLeftOver();
     loadResources();
     // The world owns the title screen from here on; it hands over to the owl
     // and every run ends with a new one.

@@ -1,8 +1,9 @@
 // The cost of WorldManager::moveObject with a thousand objects in the world:
 // moves of a thousand, a million and a billion cells, along a row and
 // diagonally, with and without a hard object at the far end; a soft mover
-// passing through a row of a hundred objects; and a move by velocity through
-// the world update.
+// passing through a row of a hundred objects; walks that stick where the
+// float cursor can no longer advance; and a move by velocity through the
+// world update.
 //
 // Needs no display and no files: the world and event managers run alone.
 //   build/bin/move_bench
@@ -107,6 +108,32 @@ BENCHMARK(BM_SoftMoverThroughARow)
     ->Arg(1000000000)
     ->ArgName("cells")
     ->Unit(benchmark::kMicrosecond);
+
+// Moves whose cursor can no longer advance, each with a soft object where
+// the walk sticks: a move of 3e19 cells (its squared length overflows the
+// float) and one from x = 2^24, where x + 1 rounds back to x. Each walk ends
+// where it stuck, so what lies there hears of it once; they used to deliver
+// a collision at every one of up to two billion steps on the spot.
+void BM_StuckWalk(benchmark::State& state) {
+    bv::WorldManager& world = bv::WorldManager::getInstance();
+    const bool overflowing = state.range(0) == 0;
+    constexpr float STUCK = 16777216.0f;
+    const bv::Vector start = overflowing ? START : bv::Vector(STUCK, START.getY());
+    const bv::Vector where = overflowing ? bv::Vector(3e19f, START.getY())
+                                         : bv::Vector(STUCK + 1073741824.0f, START.getY());
+    const bv::Box square(bv::Vector(0, 0), 4, 4);
+    bv::Object* atStart = makeObject(start, square, bv::SOFT);
+    bv::Object* whereStuck = makeObject(bv::Vector(STUCK, START.getY()), square, bv::SOFT);
+    bv::Object* mover = makeObject(start, square, bv::SOFT);
+    for (auto _ : state) {
+        mover->setPosition(start);
+        world.moveObject(mover, where);
+    }
+    delete mover;
+    delete whereStuck;
+    delete atStart;
+}
+BENCHMARK(BM_StuckWalk)->Arg(0)->Arg(1)->ArgName("from_2^24")->Unit(benchmark::kMicrosecond);
 
 // A velocity of that many cells a frame, moved by the world update.
 void BM_MoveByVelocity(benchmark::State& state) {

@@ -1,7 +1,9 @@
 // Frame time of the title screen's high-score view, which reads the table on
 // every frame it draws, and the time of that read alone, with ordinary and hostile things in the
-// table's place: no table, a full table, a 64 MB junk line, two rows followed by 200 MB, a
-// FIFO, a link to /dev/zero and a folder. Each of them should cost what an ordinary table costs.
+// table's place: no table, a full table, a 64 MB junk line, two rows followed by 200 MB (and two
+// more after it, which the reader finds), a FIFO, a link to /dev/zero and a folder. Each of them
+// should cost what an ordinary table costs: a file larger than any table is read once and then
+// only when it changes, which BM_ReadChangedHugeTable times.
 //
 // Needs a display and the run folder's files (font, sprites), and writes the
 // files it needs in its working directory: run it from a copy of the run
@@ -62,6 +64,13 @@ const TableCase CASES[] = {
          writeTable("name,seeds,levels,time\nAAA,20,1,10.00\nAAA,19,1,10.00\n");
          fs::resize_file(highScoreFilePath(), 200'000'000);
      }},
+    {"rows_after_200MB",
+     [] {
+         writeTable("name,seeds,levels,time\nAAA,20,1,10.00\nAAA,19,1,10.00\n");
+         fs::resize_file(highScoreFilePath(), 200'000'000);
+         std::ofstream(highScoreFilePath(), std::ios::binary | std::ios::app)
+             << "\nAAA,18,1,10.00\nAAA,17,1,10.00\n";
+     }},
     {"fifo", [] { ::mkfifo(highScoreFilePath().c_str(), 0600); }},
     {"link_to_dev_zero", [] { fs::create_symlink("/dev/zero", highScoreFilePath()); }},
     {"folder", [] { fs::create_directory(highScoreFilePath()); }},
@@ -104,6 +113,24 @@ void BM_LoadHighScores(benchmark::State& state, const TableCase* table) {
     removeTable();
 }
 
+// One whole read of a 200 MB table, as the reader makes it each time the
+// file changed: its size alternates by a byte between reads.
+void BM_ReadChangedHugeTable(benchmark::State& state) {
+    removeTable();
+    writeTable("name,seeds,levels,time\nAAA,20,1,10.00\n");
+    std::uintmax_t size = 200'000'000;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        size ^= 1;
+        fs::resize_file(highScoreFilePath(), size);
+        state.ResumeTiming();
+        rows = loadHighScores().size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    removeTable();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +164,8 @@ int main(int argc, char** argv) {
                                      BM_LoadHighScores, &table)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("BM_ReadChangedHugeTable", BM_ReadChangedHugeTable)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     game.shutDown();

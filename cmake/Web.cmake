@@ -50,6 +50,8 @@ set(WEB_BROWSER ${PROJECT_SOURCE_DIR}/engine/browser)
 target_link_options(brevane PRIVATE
     -fexceptions
     -sASYNCIFY
+    # The page's library calls that wait for the browser's storage.
+    "-sASYNCIFY_IMPORTS=['bvBeginSharedChange','bvEndSharedChange']"
     # Deep enough for a save from inside an event handler.
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1

@@ -50,8 +50,10 @@ long long sumsBelowTop(double value, double increment, double rise, double top) 
 AxisWalk::AxisWalk(float start, float step, long long count)
     : start(start), step(step), count(std::max(count, 0LL)),
       still(step == 0.0f || !std::isfinite(step) || !std::isfinite(start)),
-      mirrored(!still && step < 0.0f), runs(), lowest(start), highest(start) {
+      mirrored(!still && step < 0.0f), runs(), lastChange(this->count), lowest(start),
+      highest(start) {
     if (still) {
+        lastChange = 0;
         // Every addition gives what the first one gave.
         runs.push_back({0, 0, start, 0.0});
         if (this->count > 0) {
@@ -78,6 +80,7 @@ void AxisWalk::addRuns(float from) {
         if (next == value) {
             // The step is lost in the rounding, now and at every later step.
             runs.push_back({done + 1, count, value, 0.0});
+            lastChange = done;
             return;
         }
         const double top = bandTop(value);
@@ -103,6 +106,10 @@ void AxisWalk::addRuns(float from) {
 
 long long AxisWalk::getCount() const {
     return count;
+}
+
+long long AxisWalk::getLastChange() const {
+    return lastChange;
 }
 
 bool AxisWalk::isFalling() const {

@@ -16,6 +16,11 @@ public:
     AxisWalk(float start, float step, long long count);
 
     long long getCount() const;
+    // The last index at which the value changes: past it every addition is
+    // lost in the rounding (the step is too small for the value, or 0), so
+    // the value stays as it is to the end. 0 for a walk that never moves,
+    // the count for one that moves to its end.
+    long long getLastChange() const;
     // Whether the values fall as the index grows (they rise, or stay, otherwise).
     bool isFalling() const;
     // The value after `index` additions: `start` for 0; index is clamped to
@@ -49,6 +54,7 @@ private:
     // The step is negative: the runs describe the negated walk, which rises.
     bool mirrored;
     std::vector<Run> runs;
+    long long lastChange;
     // The smallest and largest value of the walk, for a quick answer to ranges
     // it never reaches.
     double lowest;

@@ -11,8 +11,19 @@ namespace {
 
 constexpr float MAX_STEPS = 2147483520.0f; // the largest float below INT_MAX
 
+// The direction of a move; zero when it has none that the walk can follow
+// (no distance, or an infinite or NaN one).
 Vector unitTowards(Vector from, Vector to) {
     Vector unit = to - from;
+    if (!std::isfinite(unit.getX()) || !std::isfinite(unit.getY())) {
+        return Vector(0.0f, 0.0f);
+    }
+    if (std::isinf(unit.getMagnitude())) {
+        // The squared length overflows the float, which would make the
+        // direction zero; scaled by a power of two it stays exactly the same
+        // direction.
+        unit.scale(0x1p-64f);
+    }
     unit.normalize();
     return unit;
 }
@@ -21,6 +32,19 @@ long long wholeCellsBetween(Vector from, Vector to) {
     const float distance = (to - from).getMagnitude();
     // Truncated to whole cells; the cap only keeps the conversion defined.
     return distance < MAX_STEPS ? static_cast<long long>(distance) : INT_MAX;
+}
+
+// The steps the walk takes: none without a direction to go, and none past
+// the first step after which the cursor no longer moves (where adding the
+// direction is lost in the rounding of both coordinates: far from the
+// origin, or along an axis the direction barely leans to). That step is
+// taken, so what the mover meets where it stuck hears of it once.
+long long stepsThatMove(Vector unit, long long steps, const AxisWalk& x, const AxisWalk& y) {
+    if (unit.getX() == 0.0f && unit.getY() == 0.0f) {
+        return 0;
+    }
+    const long long lastChange = std::max(x.getLastChange(), y.getLastChange());
+    return std::min(steps, std::max(lastChange, 1LL));
 }
 
 // Far more than the few float roundings of a bound's sums can move it, and
@@ -110,9 +134,11 @@ std::pair<long long, long long> stepsWithin(const AxisWalk& axis, const AxisSpan
 CellWalk::CellWalk(Vector from, Vector to)
     : CellWalk(from, unitTowards(from, to), wholeCellsBetween(from, to)) {}
 
-CellWalk::CellWalk(Vector from, Vector unit, long long steps)
-    : steps(steps), x(from.getX(), unit.getX(), steps), y(from.getY(), unit.getY(), steps),
-      acrossFirst(std::fabs(unit.getX()) < std::fabs(unit.getY())) {}
+CellWalk::CellWalk(Vector from, Vector unit, long long wholeCells)
+    : steps(0), x(from.getX(), unit.getX(), wholeCells), y(from.getY(), unit.getY(), wholeCells),
+      acrossFirst(std::fabs(unit.getX()) < std::fabs(unit.getY())) {
+    steps = stepsThatMove(unit, wholeCells, x, y);
+}
 
 long long CellWalk::getSteps() const {
     return steps;

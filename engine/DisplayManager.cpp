@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/CameraManager.h"
+#include "engine/DataFile.h"
 #include "engine/FileLocations.h"
 
 namespace bv {
@@ -13,6 +14,10 @@ namespace bv {
 namespace {
 
 constexpr unsigned int OPAQUE_BLACK = 0x000000FFu;
+// Fonts with every script of the world in them stay under 30 MB.
+constexpr std::uintmax_t MAX_FONT_FILE_BYTES = 64 * 1024 * 1024;
+// A window icon is a few kilobytes; this is far past any.
+constexpr std::uintmax_t MAX_ICON_FILE_BYTES = 16 * 1024 * 1024;
 // Drawn for every value outside the colour table, UNDEFINED_COLOR included:
 // a brown that no table entry uses, so a missing colour is easy to spot.
 constexpr unsigned int UNDEFINED_PACKED_COLOR = 0x9D692EFFu; // 157, 105, 46
@@ -138,8 +143,24 @@ int DisplayManager::startUp() {
                         static_cast<float>(verticalPixels) / static_cast<float>(vertical));
     settings.fullscreen = fullscreen;
     settings.fontPath = FileLocations::getInstance().findDataFile(fontFile);
+    // The platform's font library opens the file itself: something there
+    // that is no font (a FIFO would block it for good) is refused first. A
+    // missing font is the platform's to report; one without fonts needs none.
+    std::string fontProblem;
+    if (DataFile::inspect(settings.fontPath, MAX_FONT_FILE_BYTES, fontProblem) ==
+        DataFile::REFUSED) {
+        startUpError = "cannot use the font file: " + fontProblem;
+        forgetSizes();
+        return -1;
+    }
+    // The icon is looked at the same way; a window goes without one it
+    // cannot use.
     if (!configuredIcon.empty()) {
-        settings.iconPath = FileLocations::getInstance().findDataFile(configuredIcon);
+        const std::string icon = FileLocations::getInstance().findDataFile(configuredIcon);
+        std::string iconProblem;
+        if (DataFile::inspect(icon, MAX_ICON_FILE_BYTES, iconProblem) == DataFile::OPEN) {
+            settings.iconPath = icon;
+        }
     }
     if (chosen->openWindow(settings, startUpError) != 0) {
         forgetSizes();

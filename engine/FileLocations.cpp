@@ -222,12 +222,14 @@ std::string FileLocations::writableFile(const std::string& name, WriteKind kind)
     if (folder.empty() || !writeFolder.empty()) {
         return inFolder(folder, name);
     }
-    // The player's folder: made once, or found impossible once.
+    // The player's folder: found impossible once, or made when missing. One
+    // made before is looked at again, since it may have been removed while
+    // the game runs; that look costs what a look at the working folder does.
     const int slot = slotOf(kind);
     if (folder == failedFolders[slot]) {
         return name;
     }
-    if (folder != madeFolders[slot]) {
+    if (folder != madeFolders[slot] || !isFolder(folder)) {
         const std::string error = makeFolders(folder);
         if (!error.empty()) {
             failedFolders[slot] = folder;
@@ -257,8 +259,18 @@ std::string FileLocations::getInstalledDataFolder() const {
     return installedDataFolder;
 }
 
-bool FileLocations::commitWrites() {
-    return currentPlatform().persistFiles();
+bool FileLocations::flushFile(int descriptor) {
+    return currentPlatform().flushFile(descriptor);
+}
+
+bool FileLocations::beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                                      std::string& error) {
+    return currentPlatform().beginSharedChange(paths, waitMilliseconds, error);
+}
+
+bool FileLocations::endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                                    std::string& error) {
+    return currentPlatform().endSharedChange(paths, waitMilliseconds, error);
 }
 
 } // namespace bv

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace bv {
 
@@ -67,7 +68,8 @@ public:
     bool isUsingInstalledData() const;
 
     // The path to write a file of the given kind to (see the class comment),
-    // making the player's folder on first use. When that folder cannot be
+    // making the player's folder when it is missing (also when it was made
+    // before and removed since). When that folder cannot be
     // made, or HOME is unset with no XDG variable to stand in, the file goes
     // to the working directory and standard error says so, once per file.
     // An absolute `name` is returned as it is.
@@ -87,12 +89,20 @@ public:
     // <executable folder>/../share/games/<application name>/, with the "bin/"
     // step taken off; "" without an executable folder.
     std::string getInstalledDataFolder() const;
-    // Called after writing a file the game keeps (a save): returns once the
-    // files written are kept for good, true when they are, false when the
-    // platform could not keep them (report the save as failed). A browser
-    // keeps files in its own storage, which this brings up to date; on the
-    // desktop a closed file is already on disk.
-    bool commitWrites();
+    // Makes what was written to the open file `descriptor` survive a crash
+    // of the machine, as the platform keeps files (Platform::flushFile).
+    bool flushFile(int descriptor);
+    // Around a change to files that other copies of the program running at
+    // the same time share (a save of a game's table): the platform's common
+    // lock with the files brought in afresh, and the files stored before it
+    // goes; see Platform::beginSharedChange. A browser's tabs share its
+    // storage this way; on the desktop both answer true at once, copies
+    // there lock the files themselves and a closed file is already on disk.
+    // The end also keeps the log, where the platform stores it.
+    bool beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                           std::string& error);
+    bool endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                         std::string& error);
 
 private:
     std::string chooseWriteFolder(WriteKind kind, std::string& missing) const;
@@ -109,9 +119,9 @@ private:
     // at once rather than on every write.
     bool executableHasData = false;
     bool installedHasData = false;
-    // The player's folders already made, and those that could not be, so a
-    // file written every frame costs no more than a look at the working
-    // directory.
+    // The player's folders made (looked at again at each use, and made again
+    // when gone), and those that could not be made, so a file used every
+    // frame costs no more than a look at a folder.
     mutable std::string madeFolders[2];
     mutable std::string failedFolders[2];
     mutable std::set<std::string> reported;

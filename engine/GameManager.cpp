@@ -1,6 +1,8 @@
 #include "engine/GameManager.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,10 +10,12 @@
 #include "engine/CameraManager.h"
 #include "engine/DisplayManager.h"
 #include "engine/EventManager.h"
+#include "engine/EventQuit.h"
 #include "engine/EventStep.h"
 #include "engine/InputManager.h"
 #include "engine/LogManager.h"
 #include "engine/Platform.h"
+#include "engine/QuitSignals.h"
 #include "engine/RealClock.h"
 #include "engine/Recorder.h"
 #include "engine/ResourceManager.h"
@@ -126,8 +130,13 @@ void GameManager::shutDown() {
 
 int GameManager::frameSleepTime(int frameTimeMs, long long workMicroseconds) {
     // The work time is truncated to whole milliseconds before subtracting, so a
-    // frame lasts the frame time plus at most that lost fraction.
-    return frameTimeMs - static_cast<int>(workMicroseconds / 1000);
+    // frame lasts the frame time plus at most that lost fraction. The answer
+    // stays within 0 .. the frame time whatever the work time says: a clock
+    // that went backwards gives a negative one, and the sum is made in 64
+    // bits so that no value overflows.
+    const long long frame = std::max(frameTimeMs, 0);
+    const long long sleep = frame - workMicroseconds / 1000;
+    return static_cast<int>(std::clamp(sleep, 0LL, frame));
 }
 
 void GameManager::runFrame(bool paced) {
@@ -163,7 +172,7 @@ void GameManager::runFrame(bool paced) {
 }
 
 void GameManager::endFrame(long long workMicroseconds, bool paced) {
-    lastFrameTime = static_cast<int>(workMicroseconds);
+    lastFrameTime = static_cast<int>(std::clamp<long long>(workMicroseconds, INT_MIN, INT_MAX));
     const int frameMs = frameTime > 0 ? frameTime : FRAME_TIME_MS;
     currentPlatform().endFrame(frameMs, frameSleepTime(frameMs, workMicroseconds), paced);
     lastDeltaTime = clock.delta();
@@ -182,6 +191,9 @@ void GameManager::run() {
     if (!Recorder::getInstance().isReplaying()) {
         nextFrame = 0;
     }
+    // While the loop runs, SIGTERM, SIGINT and SIGHUP close the game as its
+    // window's close button does (the input step answers them).
+    QuitSignals::startCatching();
     // The platform runs the loop; all of them so far right here (the
     // browser's frames hand control to the browser as they end).
     currentPlatform().runLoop([this] {
@@ -189,6 +201,16 @@ void GameManager::run() {
         // Tested only here, so a frame that ends the game still runs to its end.
         return !gameOver;
     });
+    QuitSignals::stopCatching();
+}
+
+void GameManager::closeGame(int signal) {
+    if (!isStarted()) {
+        return;
+    }
+    const EventQuit quit(signal);
+    onEvent(&quit);
+    shutDown();
 }
 
 int GameManager::runFrames(int count, bool paced) {

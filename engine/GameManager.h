@@ -70,6 +70,14 @@ public:
     // Whether the platform lets a game start threads (a browser may not).
     bool hasThreads() const;
 
+    // Ends the game as closing its window does (the input step calls it for
+    // a closed window, and for SIGTERM, SIGINT or SIGHUP while run() runs):
+    // every object registered for "bv::quit" gets a bv::EventQuit carrying
+    // `signal` (0 for the window), then the engine shuts down; the frame that
+    // asked runs to its end with the managers stopped. Nothing when not
+    // started.
+    void closeGame(int signal = 0);
+
     void setGameOver(bool over);
     bool getGameOver() const;
     int getFrameTime() const;
@@ -79,8 +87,10 @@ public:
     // The manager whose start-up failed last, for the error report ("" when none).
     std::string getFailedManager() const;
 
-    // Whole milliseconds a frame sleeps after `workMicroseconds` of work; no
-    // sleep is due when the answer is below 1.
+    // Whole milliseconds a frame sleeps after `workMicroseconds` of work:
+    // the frame time less the whole milliseconds of work, never below 0 nor
+    // above the frame time (a negative work time, from a clock that went
+    // backwards, sleeps one frame time). No sleep is due for 0.
     static int frameSleepTime(int frameTimeMs, long long workMicroseconds);
 
 private:

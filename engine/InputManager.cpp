@@ -5,8 +5,10 @@
 
 #include "engine/DisplayManager.h"
 #include "engine/EventMouse.h"
+#include "engine/EventQuit.h"
 #include "engine/GameManager.h"
 #include "engine/InputTimeline.h"
+#include "engine/QuitSignals.h"
 #include "engine/Recorder.h"
 
 namespace bv {
@@ -147,6 +149,15 @@ void InputManager::getInput() {
         otherPressed = false;
     }
 
+    // A signal that asked the game to stop is answered as a closed window,
+    // and recorded as one.
+    if (const int signal = QuitSignals::take()) {
+        PlatformEvent closed;
+        closed.type = PlatformEvent::CLOSED;
+        Recorder::getInstance().noteInput(closed);
+        GameManager::getInstance().closeGame(signal);
+        return;
+    }
     if (timeline != nullptr) {
         handleTimelineInput();
         return;
@@ -181,7 +192,10 @@ bool InputManager::handleTimelineInput() {
     for (const PlatformEvent& scripted : timeline->take(GameManager::getInstance().getNextFrame())) {
         if (recorder.isReplaying()) {
             if (scripted.type == PlatformEvent::CLOSED) {
-                // The recorded run's window was closed: its end.
+                // The recorded run's window was closed (or a signal asked it
+                // to stop): the game hears it as it did, and the replay ends.
+                const EventQuit quit;
+                onEvent(&quit);
                 recorder.replayedClose();
                 return false;
             }
@@ -310,7 +324,7 @@ bool InputManager::handlePlatformEvent(const PlatformEvent& event) {
     }
     switch (event.type) {
     case PlatformEvent::CLOSED:
-        GameManager::getInstance().shutDown();
+        GameManager::getInstance().closeGame();
         return false;
     case PlatformEvent::FOCUS_LOST:
         return releaseEverythingHeld();

@@ -2,10 +2,19 @@
 
 #include <utility>
 
+#include "engine/DataFile.h"
 #include "engine/FileLocations.h"
 #include "engine/Platform.h"
 
 namespace bv {
+
+namespace {
+
+// Music is streamed, not read into memory, so a long track is fine; an hour
+// of CD-quality stereo WAV is 635 MB. A larger file is no track of a game.
+constexpr std::uintmax_t MAX_MUSIC_FILE_BYTES = 1024ULL * 1024 * 1024;
+
+} // namespace
 
 Music::Music() : label("undefinedMusic") {}
 
@@ -15,7 +24,14 @@ int Music::loadMusic(std::string filename) {
     music.reset();
     music = currentPlatform().makeMusic();
     // A track that failed to open stays in place and simply plays nothing.
-    return music->load(FileLocations::getInstance().findDataFile(filename)) ? 0 : -1;
+    // The platform streams the file itself: what stands there is looked at
+    // first, so a FIFO or a device never blocks it.
+    const std::string path = FileLocations::getInstance().findDataFile(filename);
+    std::string why;
+    if (DataFile::inspect(path, MAX_MUSIC_FILE_BYTES, why) != DataFile::OPEN) {
+        return -1;
+    }
+    return music->load(path) ? 0 : -1;
 }
 
 void Music::setLabel(std::string newLabel) {

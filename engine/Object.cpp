@@ -21,7 +21,7 @@ Object::Object()
 
 Object::~Object() {
     EventManager::getInstance().removeObjectFromAll(this);
-    WorldManager::getInstance().removeObject(this);
+    WorldManager::getInstance().forgetObject(this);
 }
 
 int Object::eventHandler(const Event* /*event*/) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
 
 namespace bv {
 
@@ -46,6 +47,10 @@ std::string platformsOfThisBuild() {
 }
 
 } // namespace
+
+bool Platform::flushFile(int descriptor) {
+    return ::fsync(descriptor) == 0;
+}
 
 GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight) {
     GlyphBox box;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/EventKeyboard.h"
 #include "engine/EventMouse.h"
@@ -198,13 +199,46 @@ public:
     // Whether a map generator (or anything else) may start threads here.
     virtual bool hasThreads() const { return true; }
 
-    // --- Files ------------------------------------------------------------
+    // --- Files -----------------------------------------------------------
 
-    // Makes the files written so far last: returns once they are in the
-    // storage that outlives the program, true when they are; false when
-    // they could not be kept. Where files go straight to disk there is
+    // Makes what was written to the open file `descriptor` survive a crash
+    // of the machine (fsync); true when it does. A platform whose files are
+    // kept in a storage of their own (the browser's, brought up to date by
+    // endSharedChange below) need do nothing here.
+    virtual bool flushFile(int descriptor);
+
+    // --- Files shared with other copies of the program ----------------------
+
+    // Begins a change to files that other copies of the program running at
+    // the same time may change too, where the platform keeps files in a
+    // storage of its own that those copies share (a browser's tabs of one
+    // page share its storage, each with a copy of the files in memory).
+    // Waits at most `waitMilliseconds` for the lock every copy takes for such
+    // a change, then brings `paths` in from the storage as the last change
+    // left them. true once the lock is held; false with the reason in
+    // `error`, and nothing held, when the wait ran out or the storage could
+    // not be read. Where every copy reads and writes the files themselves
+    // (the desktop, whose copies lock the files they share), there is
     // nothing to do.
-    virtual bool persistFiles() { return true; }
+    virtual bool beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                                   std::string& error) {
+        (void)paths;
+        (void)waitMilliseconds;
+        (void)error;
+        return true;
+    }
+    // Ends the change begun last: stores `paths` as they now stand (one that
+    // no longer exists leaves the storage too) and lets the next copy have
+    // the lock. true once the storage holds them; false with the reason in
+    // `error` when it did not take them within `waitMilliseconds`: it then
+    // holds what it held before. An empty `paths` only lets the lock go.
+    virtual bool endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                                 std::string& error) {
+        (void)paths;
+        (void)waitMilliseconds;
+        (void)error;
+        return true;
+    }
 };
 
 // The platform of the next or the running start-up: the one chosen with

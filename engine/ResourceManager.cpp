@@ -4,11 +4,12 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <utility>
 
+#include "engine/DataFile.h"
 #include "engine/FileLocations.h"
 #include "engine/Frame.h"
 #include "engine/LogManager.h"
@@ -22,6 +23,10 @@ namespace {
 
 constexpr unsigned long long INVALID_ULONG = ~0ULL;
 const std::string TRANSPARENCY_KEYWORD = "define_transparency_char";
+// A sprite file is hand-written character art: 500 frames of a whole
+// window of cells take under 2 MB. A larger file is not a sprite and is
+// refused before it is read.
+constexpr std::uintmax_t MAX_SPRITE_FILE_BYTES = 16 * 1024 * 1024;
 
 bool isWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -34,7 +39,7 @@ char toLowerAscii(char c) {
 // Reads a sprite file line by line and keeps the number of the next line.
 class LineReader {
 public:
-    explicit LineReader(std::ifstream& in) : in(in), next(0) {}
+    explicit LineReader(std::istream& in) : in(in), next(0) {}
 
     // False at the end of the file; `line` then holds nothing useful.
     bool read(std::string& line) {
@@ -51,7 +56,7 @@ public:
     std::size_t lastNumber() const { return next - 1; }
 
 private:
-    std::ifstream& in;
+    std::istream& in;
     std::size_t next;
 };
 
@@ -255,11 +260,19 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
             return report.refuse("load error: sprite with the label: \"" + label +
                                  "\" already exists!");
         }
-        std::ifstream file(FileLocations::getInstance().findDataFile(filename),
-                           std::ios::in | std::ios::binary);
-        if (!file.is_open()) {
-            return report.refuse("load error: asset file could not be loaded!");
+        // Read whole through DataFile: a FIFO, a device or a huge file
+        // standing at the path is refused instead of read for ever.
+        // Something there that is no sprite file says what it is first.
+        std::string contents;
+        std::string why;
+        const DataFile::State read =
+            DataFile::readAll(FileLocations::getInstance().findDataFile(filename),
+                              MAX_SPRITE_FILE_BYTES, contents, why);
+        if (read != DataFile::OPEN) {
+            return report.refuse((read == DataFile::REFUSED ? why + "\n" : std::string()) +
+                                 "load error: asset file could not be loaded!");
         }
+        std::istringstream file(std::move(contents));
         LineReader reader(file);
         std::string line;
         bool errors = false;
@@ -402,11 +415,10 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
 
         // Whatever follows the last row only needs counting, however long it is.
         std::size_t extraLines = 0;
-        while (file.peek() != std::ifstream::traits_type::eof()) {
+        while (file.peek() != std::istream::traits_type::eof()) {
             file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
             ++extraLines;
         }
-        file.close();
 
         // Room first, so registering cannot fail once the log says it loaded.
         sprites.reserve(sprites.size() + 1);

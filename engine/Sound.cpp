@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "engine/DataFile.h"
 #include "engine/FileLocations.h"
 #include "engine/Platform.h"
+#include "engine/WavFile.h"
 
 namespace bv {
 
@@ -13,8 +15,15 @@ Sound::~Sound() = default;
 
 int Sound::loadSound(std::string filename) {
     sound.reset();
+    // The platform's audio library opens the file itself: what stands there
+    // is looked at first, so a FIFO or a device never blocks it.
+    const std::string path = FileLocations::getInstance().findDataFile(filename);
+    std::string why;
+    if (DataFile::inspect(path, MAX_SOUND_FILE_BYTES, why) != DataFile::OPEN) {
+        return -1;
+    }
     std::unique_ptr<PlatformSound> loaded = currentPlatform().makeSound();
-    if (!loaded->load(FileLocations::getInstance().findDataFile(filename))) {
+    if (!loaded->load(path)) {
         return -1;
     }
     sound = std::move(loaded);

@@ -1,7 +1,8 @@
 #include "engine/WavFile.h"
 
 #include <cstdint>
-#include <fstream>
+
+#include "engine/DataFile.h"
 
 namespace bv {
 
@@ -11,9 +12,6 @@ constexpr int PCM_FORMAT = 1;
 constexpr std::size_t RIFF_HEADER_SIZE = 12;
 constexpr std::size_t CHUNK_HEADER_SIZE = 8;
 constexpr std::size_t FORMAT_CHUNK_SIZE = 16;
-// No sound of a game comes near this; a larger file is not one of them and
-// is refused before it is read into memory.
-constexpr std::streamoff MAX_FILE_SIZE = 64 * 1024 * 1024;
 
 std::uint32_t read16(const std::vector<unsigned char>& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8;
@@ -35,22 +33,15 @@ bool tagAt(const std::vector<unsigned char>& bytes, std::size_t at, const char* 
 } // namespace
 
 bool WavFile::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        error = "cannot open " + path;
+    std::string contents;
+    const DataFile::State read = DataFile::readAll(path, MAX_SOUND_FILE_BYTES, contents, error);
+    if (read != DataFile::OPEN) {
+        if (read == DataFile::MISSING) {
+            error = "cannot open " + path;
+        }
         return false;
     }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > MAX_FILE_SIZE) {
-        error = path + " is too large for a sound";
-        return false;
-    }
-    file.seekg(0);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read " + path;
-        return false;
-    }
+    const std::vector<unsigned char> bytes(contents.begin(), contents.end());
     if (!parse(bytes, error)) {
         error = path + ": " + error;
         return false;

@@ -1,9 +1,15 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace bv {
+
+// No sound effect of a game comes near this (a minute of CD-quality stereo
+// is 10 MB); a larger file is not one and is refused before it is read into
+// memory.
+inline constexpr std::uintmax_t MAX_SOUND_FILE_BYTES = 64 * 1024 * 1024;
 
 // The samples of a WAV file of whole-number PCM (8 or 16 bits, one or two
 // channels), for a platform whose audio takes raw samples (the browser's

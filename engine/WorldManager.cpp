@@ -163,8 +163,9 @@ void WorldManager::shutDown() {
     while (!objects.isEmpty()) {
         delete objects[0];
     }
-    // Left now are the objects of a cleared scene, out of the world's list
-    // and waiting for an update that will not come.
+    // Left now are the objects of a cleared scene and any other marked
+    // objects taken out of the world, waiting for an update that will not
+    // come.
     deleteMarkedObjects();
     objects.clear();
     deletions.clear();
@@ -185,12 +186,18 @@ int WorldManager::removeObject(Object* object) {
         return -1;
     }
     advanceWorldRevision();
-    const int result = objects.remove(object);
+    return objects.remove(object);
+}
+
+void WorldManager::forgetObject(Object* object) {
+    if (!isStarted()) {
+        return;
+    }
+    removeObject(object);
     // An object destroyed while marked (deleted directly, or by another
     // object's destructor) must not be deleted again by the update; nor one
     // that clearWorld has already taken out of the world's list.
     deletions.remove(object);
-    return result;
 }
 
 WorldManager::Digest WorldManager::digest() const {

@@ -25,8 +25,9 @@ public:
     // Takes the object out of the world without deleting it: nothing moves,
     // draws, meets or finds it any more, but it keeps its event
     // registrations, and whoever removed it now owns it (insertObject puts it
-    // back). An object's destructor calls this. 0, or -1 for null, an object
-    // not in the world, or when stopped.
+    // back). An object marked for deletion stays marked: the next update
+    // deletes it all the same. 0, or -1 for null, an object not in the
+    // world, or when stopped.
     int removeObject(Object* object);
     ObjectList getAllObjects() const;
     // Whether the object is in the world; the pointer is only compared, never
@@ -85,7 +86,13 @@ public:
     Digest digest() const;
 
 private:
+    // An object's destructor tells the world it is gone.
+    friend class Object;
+
     WorldManager();
+    // Forgets a destroyed object: out of the world, and unmarked, so that
+    // no update deletes it again.
+    void forgetObject(Object* object);
     void deleteMarkedObjects();
     // Hands collision events to every candidate; false once the move is blocked.
     bool handOutCollisions(Object* mover, const ObjectList& candidates, Vector at);
@@ -94,8 +101,8 @@ private:
     void sendOutEvents(Object* mover, Vector where);
 
     ObjectList objects;
-    // Objects marked and not yet destroyed: an object destroyed by any means
-    // leaves this list with its removal from the world.
+    // Objects marked and not yet destroyed, in the world or taken out of it:
+    // an object destroyed by any means leaves this list as it goes.
     ObjectList deletions;
     Box worldBox;
 };

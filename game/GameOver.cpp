@@ -5,7 +5,9 @@
 #include "engine/DisplayManager.h"
 #include "engine/EventKeyboard.h"
 #include "engine/EventManager.h"
+#include "engine/EventQuit.h"
 #include "engine/EventStep.h"
+#include "engine/LogManager.h"
 #include "engine/WorldManager.h"
 #include "game/HighScores.h"
 #include "game/RunRecording.h"
@@ -24,6 +26,7 @@ constexpr int PANEL_COLUMN = 31;
 constexpr int PANEL_FIRST_ROW = 2;
 constexpr int PANEL_LAST_ROW = 27;
 const std::string PANEL_ROW(52, ' ');
+const std::string SAVE_FAILED_TEXT = "score not saved: the table could not be written";
 
 // The character a key types into the initials, or 0 for keys that type nothing.
 char initialForKey(bv::Keyboard::Key key) {
@@ -59,17 +62,14 @@ GameOver::GameOver(int runMoves, int runSeeds, int runMaps, double runSeconds)
     setAltitude(4);
 
     // Only ranked: the run reaches the file once its initials are entered.
-    ScoreEntry entry;
-    entry.seeds = seeds;
-    entry.levels = maps;
-    entry.time = seconds;
-    entry.name = NO_HIGH_SCORE_NAME;
-    rank = rankHighScore(entry);
+    rank = rankHighScore(runEntry(NO_HIGH_SCORE_NAME));
     awaitingInitials = rank >= 0;
 
     bv::EventManager& events = bv::EventManager::getInstance();
     events.registerEvent(this, bv::KEYBOARD_EVENT);
     events.registerEvent(this, bv::STEP_EVENT);
+    // Closing the game at the initials prompt must not lose the run.
+    events.registerEvent(this, bv::QUIT_EVENT);
 }
 
 GameOver::~GameOver() = default;
@@ -86,7 +86,45 @@ int GameOver::eventHandler(const bv::Event* event) {
         const auto* keyboard = dynamic_cast<const bv::EventKeyboard*>(event);
         return keyboard != nullptr ? handleKeyboard(*keyboard) : 0;
     }
+    if (type == bv::QUIT_EVENT) {
+        return handleQuit();
+    }
     return 0;
+}
+
+ScoreEntry GameOver::runEntry(const std::string& name) const {
+    ScoreEntry entry;
+    entry.seeds = seeds;
+    entry.levels = maps;
+    entry.time = seconds;
+    entry.name = name;
+    return entry;
+}
+
+int GameOver::handleQuit() {
+    if (!awaitingInitials) {
+        return 0;
+    }
+    // The run ranked and its initials never came: it is kept as the unnamed
+    // row the table already shows for a name it cannot use.
+    awaitingInitials = false;
+    const HighScoreSave save = saveUnnamedHighScore(runEntry(NO_HIGH_SCORE_NAME));
+    rank = save.place;
+    saveFailed = save.failed;
+    bv::LogManager& log = bv::LogManager::getInstance();
+    if (save.place < 0) {
+        log.writeLog(
+            "high scores: the game closed at the initials prompt; the run no longer ranks");
+    } else if (save.failed) {
+        log.writeLog("high scores: the game closed at the initials prompt; the run ranked #%d "
+                     "but was not saved",
+                     save.place + 1);
+    } else {
+        log.writeLog("high scores: the game closed at the initials prompt; the run was saved "
+                     "unnamed at #%d",
+                     save.place + 1);
+    }
+    return 1;
 }
 
 int GameOver::handleStep() {
@@ -123,12 +161,7 @@ int GameOver::handleKeyboard(const bv::EventKeyboard& event) {
         if (initials.size() != INITIALS_LENGTH) {
             return 0;
         }
-        ScoreEntry entry;
-        entry.seeds = seeds;
-        entry.levels = maps;
-        entry.time = seconds;
-        entry.name = initials;
-        const HighScoreSave save = saveHighScore(entry);
+        const HighScoreSave save = saveHighScore(runEntry(initials));
         rank = save.place;
         saveFailed = save.failed;
         if (rank >= 0 && !saveFailed) {
@@ -165,7 +198,8 @@ int GameOver::draw() {
     drawCentred(9, "run seed: " + std::to_string(currentRunSeed()), bv::WHITE);
 
     if (saveFailed) {
-        drawCentred(10, "score not saved: the high-score table could not be written", bv::RED);
+        // Within the panel's 52 columns; the log says why.
+        drawCentred(10, SAVE_FAILED_TEXT, bv::RED);
     } else if (rank < 0) {
         drawCentred(10, "next time...", bv::WHITE);
     } else {

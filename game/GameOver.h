@@ -35,6 +35,10 @@ public:
 private:
     int handleStep();
     int handleKeyboard(const bv::EventKeyboard& event);
+    // The game closed (window or signal): a run waiting for its initials is
+    // saved unnamed.
+    int handleQuit();
+    ScoreEntry runEntry(const std::string& name) const;
 
     int moves;
     int seeds;

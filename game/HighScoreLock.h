@@ -9,6 +9,14 @@
 //
 // Only this class knows how the platform locks files (flock here); a
 // platform without it provides its own HighScoreLock.cpp.
+//
+// A thread that holds the lock may take it again (for a save made while it
+// holds the table aside, say): the lock is let go when the last of its
+// holders releases it. Other threads and other processes wait as usual.
+// How long a save waits for another copy of the game to finish its own. A save
+// takes milliseconds; a holder that keeps the lock this long is stuck.
+constexpr int HIGH_SCORE_LOCK_WAIT_MILLISECONDS = 2000;
+
 class HighScoreLock {
 public:
     HighScoreLock() = default;
@@ -29,8 +37,10 @@ public:
     const std::string& getError() const;
 
 private:
-    bool openLockFile(const std::string& path);
+    bool openLockFile(const std::string& path, int& descriptor);
+    bool takeAgain(const std::string& path);
 
-    int descriptor = -1;
+    // The lock file's path while held, "" otherwise.
+    std::string heldPath;
     std::string error;
 };

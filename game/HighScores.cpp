@@ -1,8 +1,11 @@
 #include "game/HighScores.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <locale>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "engine/Color.h"
@@ -13,14 +16,22 @@
 #include "engine/Vector.h"
 #include "game/HighScoreFile.h"
 #include "game/HighScoreLock.h"
+#include "game/HighScoresAside.h"
 
 namespace {
 
 constexpr std::size_t MAX_HIGH_SCORES = 10;
 const std::string HIGH_SCORE_HEADER = "name,seeds,levels,time";
-// How long a save waits for another copy of the game to finish its own. A save
-// takes milliseconds; a holder that keeps the lock this long is stuck.
-constexpr int LOCK_WAIT_MILLISECONDS = 2000;
+const std::string OLD_HIGH_SCORE_HEADER = "seeds,levels,time";
+// Where the table lives in a storage shared by other running copies (a
+// browser's tabs), how long a save waits for their common lock with the
+// stored table brought in, and then for the storage to hold the new table:
+// five seconds in all, after which the save fails and the game goes on.
+constexpr int SHARED_LOCK_WAIT_MILLISECONDS = 3000;
+constexpr int SHARED_STORE_MILLISECONDS = 2000;
+// A table is under 4 KB: a file of this size or less is read afresh every
+// time, and only a larger one is kept until it changes.
+constexpr std::uintmax_t ALWAYS_READ_BYTES = 64 * 1024;
 
 constexpr int TABLE_COLUMN = 38;
 constexpr int TABLE_CENTER_COLUMN = 57;
@@ -108,33 +119,76 @@ bool parseRow(std::string line, ScoreEntry& entry) {
     return true;
 }
 
-// The rows of the table's text, in file order, at most ten.
-std::vector<ScoreEntry> parseTable(const std::string& text) {
-    std::vector<ScoreEntry> table;
-    table.reserve(MAX_HIGH_SCORES);
-    std::size_t start = 0;
-    while (table.size() < MAX_HIGH_SCORES && start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        ScoreEntry entry;
-        if (parseRow(text.substr(start, end - start), entry)) {
-            table.push_back(entry);
-        }
-        start = end + 1;
+// Lines that are no row but belong in a table: its header (either form)
+// and blank lines.
+bool isHeaderOrBlank(std::string line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
     }
-    return table;
+    if (line == HIGH_SCORE_HEADER || line == OLD_HIGH_SCORE_HEADER) {
+        return true;
+    }
+    return line.find_first_not_of(" \t\v\f\r") == std::string::npos;
 }
 
-// The table as the file holds it; UNREADABLE with an empty table and the
-// reason in `why` when something else than a table file stands there.
-HighScoreFile::ReadResult readTable(const HighScoreFile& file, std::vector<ScoreEntry>& table,
-                                    std::string& why) {
-    std::string text;
-    const HighScoreFile::ReadResult result = file.read(MAX_HIGH_SCORE_FILE_BYTES, text, why);
-    table = parseTable(text);
-    return result;
+// The table as its file holds it.
+struct TableRead {
+    HighScoreFile::ReadResult result = HighScoreFile::MISSING;
+    // The first ten rows, in file order.
+    std::vector<ScoreEntry> rows;
+    // Lines no row can be made of, headers and blank lines aside.
+    std::size_t unusableLines = 0;
+    // Why the table is UNREADABLE.
+    std::string why;
+    bv::DataFile::Stamp stamp;
+};
+
+// Reads every line, keeping the first ten rows and counting the lines that
+// are no row, however long they are.
+TableRead readTable(const HighScoreFile& file) {
+    TableRead read;
+    read.rows.reserve(MAX_HIGH_SCORES);
+    const auto onLine = [&read](const std::string& line, bool tooLong) {
+        ScoreEntry entry;
+        if (!tooLong && parseRow(line, entry)) {
+            if (read.rows.size() < MAX_HIGH_SCORES) {
+                read.rows.push_back(entry);
+            }
+        } else if (tooLong || !isHeaderOrBlank(line)) {
+            ++read.unusableLines;
+        }
+    };
+    read.result = file.readLines(MAX_HIGH_SCORE_ROW_BYTES, onLine, read.stamp, read.why);
+    if (read.result != HighScoreFile::READ) {
+        read.rows.clear();
+        read.unusableLines = 0;
+    }
+    return read;
+}
+
+// The table for the screens, which read it every frame they show it. A
+// file of a table's size is read afresh each time, so a change by any means
+// shows at once; a larger one is read again only when its stamp (identity,
+// size, times) changed, so that a huge file costs its reading once.
+TableRead readTableForScreens(const HighScoreFile& file) {
+    static std::mutex cacheLock;
+    static std::string cachedPath;
+    static std::optional<TableRead> cached;
+    bv::DataFile::Stamp now;
+    std::string why;
+    const HighScoreFile::ReadResult looked = file.look(now, why);
+    const std::lock_guard<std::mutex> guard(cacheLock);
+    if (looked == HighScoreFile::READ && now.size > ALWAYS_READ_BYTES && cached &&
+        cachedPath == file.getPath() && cached->stamp == now) {
+        return *cached;
+    }
+    TableRead fresh = readTable(file);
+    cached.reset();
+    if (fresh.result == HighScoreFile::READ && fresh.stamp.size > ALWAYS_READ_BYTES) {
+        cached = fresh;
+        cachedPath = file.getPath();
+    }
+    return fresh;
 }
 
 // The table is read on every frame a screen shows it: the same problem is
@@ -206,6 +260,93 @@ ScoreEntry asSaved(const ScoreEntry& run) {
     return entry;
 }
 
+// The platform's part of a save where the table lives in a storage that
+// other running copies share (a browser's tabs): their common lock, taken
+// with the stored table brought in, and the new table stored before the
+// lock goes. Ended on every way out; without anything stored, the lock is
+// simply let go. Elsewhere it costs nothing.
+class SharedChange {
+public:
+    explicit SharedChange(const HighScoreFile& file) : file(file) {}
+    ~SharedChange() {
+        if (begun) {
+            std::string ignored;
+            bv::FileLocations::getInstance().endSharedChange({}, SHARED_STORE_MILLISECONDS,
+                                                             ignored);
+        }
+    }
+    SharedChange(const SharedChange&) = delete;
+    SharedChange& operator=(const SharedChange&) = delete;
+
+    bool begin(std::string& why) {
+        begun = bv::FileLocations::getInstance().beginSharedChange(
+            {file.getPath()}, SHARED_LOCK_WAIT_MILLISECONDS, why);
+        return begun;
+    }
+    // Stores `written` and lets the lock go; false with the reason when the
+    // storage did not take them.
+    bool store(const std::vector<std::string>& written, std::string& why) {
+        begun = false;
+        return bv::FileLocations::getInstance().endSharedChange(written, SHARED_STORE_MILLISECONDS,
+                                                                why);
+    }
+
+private:
+    const HighScoreFile& file;
+    bool begun = false;
+};
+
+// Keeps a table that held lines no row could be made of before the save
+// replaces it; the paths written, for the storage, grow by the copy.
+bool keepUnusableLines(const HighScoreFile& file, const TableRead& table,
+                       std::vector<std::string>& written, std::string& why) {
+    if (table.unusableLines == 0) {
+        return true;
+    }
+    if (!file.keepAsBad(why)) {
+        why = "could not keep the table's lines that are no rows in " + file.getBadPath() + ": " +
+              why;
+        return false;
+    }
+    bv::LogManager::getInstance().writeLog(
+        "high scores: %s held %zu line(s) that are no rows of the table; kept as %s before the "
+        "save replaced it",
+        file.getPath().c_str(), table.unusableLines, file.getBadPath().c_str());
+    written.push_back(file.getBadPath());
+    return true;
+}
+
+// The one step that inserts a run and writes the table; the caller holds
+// the lock and has the stored table in `table`. The reason in `why` when it
+// was not saved.
+bool insertAndWrite(const HighScoreFile& file, const TableRead& table, const ScoreEntry& entry,
+                    int place, SharedChange& shared, std::string& why) {
+    std::vector<std::string> written{file.getPath()};
+    if (!keepUnusableLines(file, table, written, why)) {
+        return false;
+    }
+    std::vector<ScoreEntry> rows = table.rows;
+    rows.insert(rows.begin() + place, entry);
+    if (rows.size() > MAX_HIGH_SCORES) {
+        rows.resize(MAX_HIGH_SCORES);
+    }
+    if (!file.replace(formatTable(rows), why)) {
+        return false;
+    }
+    if (shared.store(written, why)) {
+        return true;
+    }
+    // The storage keeps the table it had: so does the file the screens read,
+    // rather than list a run that is stored nowhere.
+    std::string ignored;
+    if (table.result == HighScoreFile::MISSING) {
+        file.remove(ignored);
+    } else {
+        file.replace(formatTable(table.rows), ignored);
+    }
+    return false;
+}
+
 // Saves the run into the table read under the lock; the reason in `why` when
 // the table cannot be read or written, or the lock not taken.
 HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
@@ -213,35 +354,29 @@ HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
     save.entry = asSaved(run);
     const HighScoreFile file(highScoreFilePath());
     HighScoreLock lock;
-    const bool locked = lock.acquire(file.getLockPath(), LOCK_WAIT_MILLISECONDS);
-    if (locked) {
-        // Every save holds the lock while its temporary file exists: any found now
-        // belongs to a save that died.
-        file.removeStaleTemporaries();
-    } else {
+    SharedChange shared(file);
+    if (!lock.acquire(file.getLockPath(), HIGH_SCORE_LOCK_WAIT_MILLISECONDS)) {
         why = lock.getError();
+    } else if (shared.begin(why)) {
+        // Every save holds the lock while its temporary file exists: any found
+        // now belongs to a save that died.
+        file.removeStaleTemporaries();
+        // A table an interrupted self-test left aside is the player's: the
+        // run goes into it, not into the checks' table.
+        HighScoresAside::putBackLeftOverLocked(file);
     }
     // Without the lock the table is still read, for the place to show.
-    std::vector<ScoreEntry> table;
-    std::string readProblem;
-    if (readTable(file, table, readProblem) == HighScoreFile::UNREADABLE && why.empty()) {
+    const TableRead table = readTable(file);
+    if (table.result == HighScoreFile::UNREADABLE && why.empty()) {
         // Whatever stands there is not the player's table, but it is not ours
         // to replace either.
-        why = readProblem;
+        why = table.why;
     }
-    save.place = placeInTable(run, table);
+    save.place = placeInTable(run, table.rows);
     if (save.place < 0 || !why.empty()) {
         return save;
     }
-    table.insert(table.begin() + save.place, save.entry);
-    if (table.size() > MAX_HIGH_SCORES) {
-        table.resize(MAX_HIGH_SCORES);
-    }
-    // Where files are kept elsewhere (a browser's storage) the save is done
-    // only once they are there.
-    if (file.replace(formatTable(table), why) && !bv::FileLocations::getInstance().commitWrites()) {
-        why = "the platform could not keep the saved table";
-    }
+    insertAndWrite(file, table, save.entry, save.place, shared, why);
     return save;
 }
 
@@ -357,18 +492,16 @@ std::vector<ScoreEntry> loadHighScores() {
 }
 
 std::vector<ScoreEntry> readHighScoresFromFile() {
-    std::vector<ScoreEntry> table;
     try {
-        std::string why;
-        if (readTable(HighScoreFile(highScoreFilePath()), table, why) ==
-            HighScoreFile::UNREADABLE) {
-            logUnreadableOnce(why);
+        const TableRead table = readTableForScreens(HighScoreFile(highScoreFilePath()));
+        if (table.result == HighScoreFile::UNREADABLE) {
+            logUnreadableOnce(table.why);
         }
+        return table.rows;
     } catch (...) {
         // Out of memory: an empty table, as for a file that cannot be read.
-        table.clear();
+        return {};
     }
-    return table;
 }
 
 int rankHighScore(const ScoreEntry& run) {
@@ -408,6 +541,12 @@ HighScoreSave saveHighScoreToFile(const ScoreEntry& run) {
                                                why.c_str());
     }
     return save;
+}
+
+HighScoreSave saveUnnamedHighScore(const ScoreEntry& run) {
+    ScoreEntry unnamed = run;
+    unnamed.name = NO_HIGH_SCORE_NAME;
+    return saveHighScore(unnamed);
 }
 
 void drawHighScoreTable(int startRow, int highlight) {

@@ -25,20 +25,24 @@ struct HighScoreSave {
 
 inline const std::string NO_HIGH_SCORE_NAME = "---";
 inline const std::string HIGH_SCORE_FILE = "highscores.csv";
-// The reader never reads more of the file than this: ten rows of the longest
-// numbers the game writes and the header take 3.4 KB, and a file edited by
-// hand has room for line-end CRs and stray lines besides. Rows past it are
-// ignored like rows after the tenth.
-constexpr std::size_t MAX_HIGH_SCORE_FILE_BYTES = 8192;
+// The longest line the reader takes for a row: the longest row the game
+// writes (a time of 1e308 seconds in "%.2f") is 340 bytes, and a row edited
+// by hand has room for spaces besides. A longer line is skipped like any
+// line that is no row, without being held in memory, and the rows after it
+// are read as usual.
+constexpr std::size_t MAX_HIGH_SCORE_ROW_BYTES = 1024;
 
 // Where the table lives; its lock file and the saves' temporary files lie
 // beside it under names made from this path.
 std::string highScoreFilePath();
 // Exactly three characters, each A-Z or 0-9.
 bool isValidHighScoreName(const std::string& name);
-// The table as read from the file, at most ten rows, best first; empty when
-// the file is missing or unreadable (anything but a regular file), which is
-// logged once for each reason.
+// The table as read from the file: its first ten rows, line by line,
+// skipping lines that are no row, best first; empty when the file is
+// missing or unreadable (anything but a regular file), which is logged once
+// for each reason. A file larger than any table (64 KB) is read again only
+// once it changed (its size, time or identity), so a screen that shows the
+// table every frame keeps its frame time.
 std::vector<ScoreEntry> loadHighScores();
 // The same read from the file itself, past any recording or replay (which
 // loadHighScores goes through): for the game's own housekeeping of its files.
@@ -49,12 +53,21 @@ int rankHighScore(const ScoreEntry& run);
 // saveHighScore tells besides whether the write failed.
 int submitHighScore(const ScoreEntry& run);
 // Inserts the run and saves the table as one step that no other copy of the
-// game interleaves with (it waits for theirs a bounded time); see HighScoreSave.
-// A recording keeps what the save did, and a replay gives that back without
+// game interleaves with (it waits for theirs a bounded time), reading the
+// table afresh inside it; see HighScoreSave. A table that held lines no row
+// could be made of is kept as "<table>.bad" first. Where the platform keeps
+// the table in a storage other copies share (a browser's tabs), the save
+// takes their common lock, brings the stored table in, and counts as done
+// only once the storage holds the new one, within about five seconds;
+// otherwise it fails and the table is left as the storage holds it. A
+// recording keeps what the save did, and a replay gives that back without
 // writing anything.
 HighScoreSave saveHighScore(const ScoreEntry& run);
 // The save itself, past any recording or replay.
 HighScoreSave saveHighScoreToFile(const ScoreEntry& run);
+// Saves a run that ranked but whose initials were never entered (the game
+// closed at the prompt) as the unnamed row, "---"; see HighScoreSave.
+HighScoreSave saveUnnamedHighScore(const ScoreEntry& run);
 // Draws the table from `startRow`, the row `highlight` in yellow.
 void drawHighScoreTable(int startRow, int highlight);
 // Draws the table from `startRow`, in yellow the first row holding `highlight`

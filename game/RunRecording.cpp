@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <vector>
 #include <utility>
 
 #include "engine/FileLocations.h"
@@ -18,8 +19,10 @@ namespace {
 
 constexpr const char* RECORDINGS_FOLDER = "recordings";
 constexpr const char* RECORDING_SUFFIX = ".bvrec";
-// As long as a save of the table waits for another copy of the game.
+// As long as a save of the table waits for another copy of the game, and for
+// a storage that copies share.
 constexpr int LOCK_WAIT_MILLISECONDS = 2000;
+constexpr int SHARED_WAIT_MILLISECONDS = 3000;
 
 std::string recordFile;
 std::function<void(const bv::Recording&)> recordingObserver;
@@ -39,22 +42,31 @@ void log(const std::string& text) {
 
 // Keeps the row's recording beside the table and lets go of those whose rows
 // are gone, under the table's lock so no other copy of the game saves or
-// prunes meanwhile.
+// prunes meanwhile; where the files live in a storage other copies share (a
+// browser's tabs), the change is stored there as a save's is.
 void keepRowRecording(const ScoreEntry& row, const bv::Recording& recording) {
     namespace fs = std::filesystem;
+    bv::FileLocations& files = bv::FileLocations::getInstance();
     const std::string folder = highScoreRecordingsFolder();
+    const std::string path = highScoreRecordingPath(row);
     HighScoreLock lock;
+    std::string why;
     if (!lock.acquire(HighScoreFile(highScoreFilePath()).getLockPath(), LOCK_WAIT_MILLISECONDS)) {
         log("recordings: the run's recording was not kept: " + lock.getError());
         return;
     }
+    if (!files.beginSharedChange({path}, SHARED_WAIT_MILLISECONDS, why)) {
+        log("recordings: the run's recording was not kept: " + why);
+        return;
+    }
+    std::vector<std::string> changed;
     std::error_code failed;
     fs::create_directories(folder, failed);
-    std::string why;
-    if (failed || !bv::saveRecording(highScoreRecordingPath(row), recording, why)) {
+    if (failed || !bv::saveRecording(path, recording, why)) {
         log("recordings: the run's recording was not kept: " +
             (failed ? "cannot make " + folder : why));
-        return;
+    } else {
+        changed.push_back(path);
     }
     std::set<std::string> kept;
     for (const ScoreEntry& entry : readHighScoresFromFile()) {
@@ -62,11 +74,14 @@ void keepRowRecording(const ScoreEntry& row, const bv::Recording& recording) {
     }
     for (const auto& file : fs::directory_iterator(folder, failed)) {
         const std::string name = file.path().filename().string();
-        if (file.path().extension() == RECORDING_SUFFIX && kept.count(name) == 0) {
-            fs::remove(file.path(), failed);
+        if (file.path().extension() == RECORDING_SUFFIX && kept.count(name) == 0 &&
+            fs::remove(file.path(), failed)) {
+            changed.push_back(file.path().string());
         }
     }
-    bv::FileLocations::getInstance().commitWrites();
+    if (!files.endSharedChange(changed, SHARED_WAIT_MILLISECONDS, why)) {
+        log("recordings: the storage did not keep the recordings: " + why);
+    }
 }
 
 void recordingFinished(bv::Recording& recording) {

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs the built-in self-test ("brevane --test") from a scratch copy of the
-# run folder, twice: once with a player's high-score file in place, once
-# after a self-test that was interrupted (its backup of the player's file
-# left behind). Checks the exit status, the result file, the summary on
-# standard output and that the player's high scores come back byte for byte.
+# run folder, three times: once with a player's high-score file in place,
+# once after a self-test that was interrupted (its backup of the player's file
+# left behind), and once after a self-test killed while it held the table
+# aside, a save of another copy of the game having been refused while it ran
+# and another made after it died. Checks the exit status, the result file,
+# the summary on standard output and that the player's high scores come back
+# byte for byte, with every run saved since.
 # Usage: scripts/test-selftest.sh [build-dir]   (default: build)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -107,8 +110,49 @@ if ! cmp -s "$work/expected.csv" "$work/interrupted/highscores.csv"; then
     fail interrupted "the player's high scores were not restored from the leftover backup"
 fi
 
+# 3. A self-test killed while the player's table is aside. While it runs (held
+# still with SIGSTOP), a save of another copy must fail rather than go into
+# the checks' table; once it is dead, a save goes into the player's table,
+# which the next self-test then keeps byte for byte.
+stress="$build_dir/bin/savestress"
+[ -x "$stress" ] || fail killed "no $stress (build the tools first)"
+killed="$work/killed"
+mkdir -p "$killed"
+cp -r "$run_dir/." "$killed/"
+rm -f "$killed/brevane.log" "$killed/gametests_results.txt"
+player_scores >"$killed/highscores.csv"
+(cd "$killed" && BREVANE_PLATFORM=headless exec ./brevane --test >"$killed/first-run.txt" 2>&1) &
+selftest=$!
+for _ in $(seq 200); do
+    [ -e "$killed/highscores.csv.testbackup" ] && break
+    sleep 0.05
+done
+# Stopped where it stands, the self-test holds the table aside as long as the
+# other copy's save waits for it.
+kill -STOP "$selftest" 2>/dev/null
+if [ ! -e "$killed/highscores.csv.testbackup" ]; then
+    fail killed "the self-test did not set the player's table aside"
+elif "$stress" --one "$killed" 50; then
+    fail killed "another copy saved a run while the self-test held the table aside"
+fi
+kill -KILL "$selftest" 2>/dev/null
+wait "$selftest" 2>/dev/null
+"$stress" --one "$killed" 40 || fail killed "a save after the killed self-test failed"
+{
+    printf 'name,seeds,levels,time\nONE,40,1,1.25\nPLR,12,3,95.50\n'
+    printf 'OLD,9,1,120.25\n---,7,0,33.00\n'
+} >"$work/expected-killed.csv"
+if ! cmp -s "$work/expected-killed.csv" "$killed/highscores.csv"; then
+    fail killed "after the killed self-test the table is not the player's with the new run:
+$(cat "$killed/highscores.csv")"
+fi
+run_selftest killed
+if ! cmp -s "$work/expected-killed.csv" "$killed/highscores.csv"; then
+    fail killed "the self-test did not keep the player's table with the run saved since"
+fi
+
 if [ "$failed" -ne 0 ]; then
     exit 1
 fi
-echo "test-selftest: passed ($EXPECTED_CHECKS checks, twice; the player's high scores kept)"
+echo "test-selftest: passed ($EXPECTED_CHECKS checks, three times; the player's high scores kept)"
 exit 0

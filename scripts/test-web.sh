@@ -4,7 +4,9 @@
 # Debian's headless Chromium through puppeteer-core (tests/web/, its version
 # pinned in tests/web/package-lock.json): the title, a map, hops, a death,
 # initials, and the table still there after a reload and after a restart of
-# the browser, with no error logged by the page.
+# the browser, with no error logged by the page; then the table's saves as the
+# browser's storage meets them (tests/web/storage-test.mjs): two tabs saving at
+# once and 3 s apart, the storage's quota exceeded, and no storage at all.
 # Usage: scripts/test-web.sh [--screenshot FILE]   (FILE: a picture of the forest)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -41,4 +43,5 @@ if [ -x build/run/brevane ]; then
 fi
 node tests/web/browser-test.mjs "http://127.0.0.1:$port/" "${replays[@]}" "$@" ||
     fail "the game in the browser"
+node tests/web/storage-test.mjs "http://127.0.0.1:$port/" || fail "the high scores in the browser's storage"
 echo "test-web: passed in $(($(date +%s) - started)) s"

@@ -1,21 +1,15 @@
 #include "selftest/GameTests.h"
 
 #include <cstdio>
-#include <fstream>
+#include <vector>
 
 #include "engine/FileLocations.h"
 #include "engine/LogManager.h"
+#include "game/HighScoresAside.h"
 
 namespace {
 
 const char* const RESULTS_FILE = "gametests_results.txt";
-const char* const SCORES_FILE = "highscores.csv";
-const char* const SCORES_BACKUP = "highscores.csv.testbackup";
-
-bool fileExists(const char* name) {
-    std::ifstream in(name);
-    return static_cast<bool>(in);
-}
 
 } // namespace
 
@@ -46,18 +40,20 @@ int runGameTests() {
     // installed copy that would write to the player's folders.
     bv::FileLocations::getInstance().setWriteFolder(".");
     std::remove(RESULTS_FILE);
-    // A backup left behind means an earlier self-test was interrupted: the
-    // file beside it is the checks' copy, the backup is the player's.
-    if (fileExists(SCORES_BACKUP)) {
-        std::remove(SCORES_FILE);
-        std::rename(SCORES_BACKUP, SCORES_FILE);
+    std::vector<TestBatch> batches;
+    {
+        // The player's table waits in highscores.csv.testbackup, locked, while
+        // the checks write their own; one that an interrupted self-test left
+        // there is put back first.
+        const HighScoresAside aside;
+        if (!aside.isHeld()) {
+            std::printf("testing not started! the high-score table could not be set aside: %s\n",
+                        aside.getError().c_str());
+            std::fflush(stdout);
+            return 1;
+        }
+        batches = {runBatchNormal(), runBatchError(), runBatchEdgeCases()};
     }
-    std::rename(SCORES_FILE, SCORES_BACKUP);
-
-    const TestBatch batches[] = {runBatchNormal(), runBatchError(), runBatchEdgeCases()};
-
-    std::remove(SCORES_FILE);
-    std::rename(SCORES_BACKUP, SCORES_FILE);
 
     int passed = 0;
     int failed = 0;

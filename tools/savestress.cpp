@@ -26,6 +26,12 @@
 //   savestress --final DIR            exits 0 when the table holds the ten
 //                                     best of the starting rows and both
 //                                     savers' listed runs
+//
+//   savestress --one DIR SEEDS        saves one run "ONE" of SEEDS seeds, 1
+//                                     level and 1.25 s as a copy of the game
+//                                     does; exits 0 when it was saved, 1 when
+//                                     the save failed or did not rank (for
+//                                     scripts/test-selftest.sh)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -331,9 +337,20 @@ int finalCheck() {
     return 0;
 }
 
+int saveOne(int seeds) {
+    ScoreEntry run;
+    run.seeds = seeds;
+    run.levels = 1;
+    run.time = 1.25;
+    run.name = "ONE";
+    const HighScoreSave save = saveHighScore(run);
+    return save.place >= 0 && !save.failed ? 0 : 1;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: savestress --save|--check|--prepare|--watch|--final DIR\n"
-                         "       savestress --race DIR SAVER RUNS\n");
+                         "       savestress --race DIR SAVER RUNS\n"
+                         "       savestress --one DIR SEEDS\n");
     return 2;
 }
 
@@ -377,6 +394,12 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && mode == "--final") {
         return finalCheck();
+    }
+    if (argc == 4 && mode == "--one") {
+        const int seeds = number(argv[3], 0, 1000000);
+        if (seeds >= 0) {
+            return saveOne(seeds);
+        }
     }
     return usage();
 }

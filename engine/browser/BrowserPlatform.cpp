@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "engine/LogManager.h"
 #include "engine/browser/BrowserKeys.h"
 #include "engine/browser/BrowserSound.h"
 
@@ -13,10 +14,13 @@ extern "C" {
 // engine/browser/library_browser.js: starts loading the cell font from the
 // file system into the page's fonts; 0, or -1 when the file is not there.
 int bvLoadCellFont(const char* path);
-// 1 when the page's storage holds the working directory (pre.js).
-int bvStorageReady();
 // Shows the canvas as the window opens, hides it as it closes.
 void bvShowWindow(const char* canvas, int shown);
+// A change to files every tab of the page shares (paths a line each): 1, or
+// 0 with the reason in `error`. They wait for the browser (Asyncify).
+int bvBeginSharedChange(const char* paths, int waitMilliseconds, char* error, int errorSize);
+int bvEndSharedChange(const char* paths, const char* keep, int waitMilliseconds, char* error,
+                      int errorSize);
 }
 
 namespace bv {
@@ -28,19 +32,16 @@ const char* const CANVAS = "#canvas";
 // A minute of frames for the figures.
 constexpr std::size_t FIGURE_FRAMES = 1800;
 
-// Brings the browser's storage up to date with the working directory and
-// resolves once it holds every file: 1, or 0 when it could not.
-EM_ASYNC_JS(int, bvSyncStorage, (), {
-    return await new Promise(function(resolve) {
-        FS.syncfs(
-            false, function(error) {
-                if (error) {
-                    err('brevane: the browser did not keep the files just written: ' + error);
-                }
-                resolve(error ? 0 : 1);
-            });
-    });
-});
+// Room for the reason a shared change failed.
+constexpr int ERROR_TEXT_SIZE = 512;
+
+std::string lines(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) {
+        text += path + "\n";
+    }
+    return text;
+}
 
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) {
@@ -298,8 +299,34 @@ bool BrowserPlatform::hasThreads() const {
     return false;
 }
 
-bool BrowserPlatform::persistFiles() {
-    return bvStorageReady() != 0 && bvSyncStorage() != 0;
+bool BrowserPlatform::flushFile(int /*descriptor*/) {
+    // An fsync here would store the whole working directory in the page's
+    // storage, other tabs' files over theirs, and wait for good when the
+    // storage refuses it; the shared change stores what a save wrote.
+    return true;
+}
+
+bool BrowserPlatform::beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                                        std::string& error) {
+    char reason[ERROR_TEXT_SIZE] = "";
+    if (bvBeginSharedChange(lines(paths).c_str(), waitMilliseconds, reason, sizeof reason) != 0) {
+        return true;
+    }
+    error = std::string("the browser's storage: ") + reason;
+    return false;
+}
+
+bool BrowserPlatform::endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                                      std::string& error) {
+    // The log rides along, as the page's storage keeps it too.
+    const std::string log = LogManager::getInstance().getLogPath();
+    char reason[ERROR_TEXT_SIZE] = "";
+    if (bvEndSharedChange(lines(paths).c_str(), log.empty() ? "" : (log + "\n").c_str(),
+                          waitMilliseconds, reason, sizeof reason) != 0) {
+        return true;
+    }
+    error = std::string("the browser's storage did not keep the table: ") + reason;
+    return false;
 }
 
 std::string BrowserPlatform::getScreenText() const {

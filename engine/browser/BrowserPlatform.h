@@ -30,8 +30,12 @@ namespace bv {
 //   the desktop.
 // - No threads: hasThreads() is false.
 // - Files a game writes go to the working directory, which the page keeps
-//   in the browser's storage (IndexedDB); persistFiles waits until the
-//   storage holds them.
+//   in the browser's storage (IndexedDB), loaded when the page opens. Every
+//   tab of the page shares that storage: a change to a file they share (a
+//   save of the high-score table) takes a Web Lock all of them take, brings
+//   the file in afresh, and is done once the storage holds it
+//   (beginSharedChange, endSharedChange); each step has a time limit. The
+//   log is stored along with each such change.
 //
 // The page sets up the file system before main runs (library_browser.js
 // and pre.js beside this file).
@@ -54,7 +58,11 @@ public:
     std::unique_ptr<PlatformSound> makeMusic() override;
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
     bool hasThreads() const override;
-    bool persistFiles() override;
+    bool flushFile(int descriptor) override;
+    bool beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                           std::string& error) override;
+    bool endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
+                         std::string& error) override;
 
     // The last frame shown as text, one line a row (the page's test hook).
     std::string getScreenText() const;

@@ -1,6 +1,7 @@
 // The page's side of the browser platform, linked into the program's script
-// (--js-library): the cell font as the page's canvas text draws it, and
-// whether the page's storage holds the working directory.
+// (--js-library): the cell font as the page's canvas text draws it, and the
+// changes to files that every tab of the page shares through the page's
+// storage.
 mergeInto(LibraryManager.library, {
   $BrowserCellFont: {
     // The name the page's canvas text knows the cell font by.
@@ -81,8 +82,236 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // 1 when the working directory is kept in the page's storage (pre.js).
-  bvStorageReady: function() {
-    return Module['storageReady'] ? 1 : 0;
+  // Every tab of the page keeps the working directory in memory, loaded
+  // from the page's storage (IndexedDB) when it opened. A change to a file
+  // that tabs share (the high-score table) is made under a Web Lock that
+  // all of them take (navigator.locks), with the file brought in afresh
+  // from the storage first and stored before the lock goes, so that no tab
+  // writes over a row another one saved. Only the files named are read and
+  // stored: the rest of the directory, another tab's files included, is
+  // left as it is. Every step has a time limit, and a store that fails
+  // (the storage is full, a transaction is aborted) says so instead of
+  // leaving the game waiting.
+  $BrowserSharedFiles__deps: ['$FS', '$IDBFS', '$PATH_FS'],
+  $BrowserSharedFiles: {
+    lockName: 'brevane-shared-files',
+    // Lets go of the lock the change begun last holds; null when none.
+    releaseLock: null,
+    // The lock is let go once a store settles, but never kept longer than
+    // this: a transaction that neither completes nor aborts must not keep
+    // every other tab from saving for good.
+    longestStoreMs: 30000,
+    warnedNoLocks: false,
+
+    withTimeout: function(promise, ms, what) {
+      return new Promise(function(resolve, reject) {
+        var timer = setTimeout(function() {
+          reject(new Error(what + ' took more than ' + ms + ' ms'));
+        }, Math.max(0, ms));
+        promise.then(function(value) {
+          clearTimeout(timer);
+          resolve(value);
+        }, function(error) {
+          clearTimeout(timer);
+          reject(error);
+        });
+      });
+    },
+
+    // The storage's database, as IDBFS keeps it for the working directory.
+    database: function() {
+      return new Promise(function(resolve, reject) {
+        IDBFS.getDB(Module['storageFolder'], function(error, db) {
+          if (error) {
+            reject(error instanceof Error ? error : new Error(String(error)));
+          } else {
+            resolve(db);
+          }
+        });
+      });
+    },
+
+    // Resolves with the function that lets go of the lock once every tab's
+    // lock is this one's; null where the page has no Web Locks (a page not
+    // served from a secure origin), where tabs' changes may then cross.
+    lock: function(waitMs) {
+      if (!navigator.locks) {
+        if (!BrowserSharedFiles.warnedNoLocks) {
+          BrowserSharedFiles.warnedNoLocks = true;
+          console.warn('brevane: this page has no Web Locks (is it served over https or from ' +
+                       'localhost?): saves of two tabs at once may cross');
+        }
+        return Promise.resolve(null);
+      }
+      var controller = new AbortController();
+      var timer = setTimeout(function() { controller.abort(); }, waitMs);
+      return new Promise(function(resolve, reject) {
+        navigator.locks.request(BrowserSharedFiles.lockName, {signal: controller.signal},
+                                function() {
+          clearTimeout(timer);
+          // Held until the promise given back settles.
+          return new Promise(function(release) { resolve(release); });
+        }).catch(function(error) {
+          clearTimeout(timer);
+          reject(error && error.name === 'AbortError'
+                     ? new Error('another tab held the lock for more than ' + waitMs + ' ms')
+                     : error);
+        });
+      });
+    },
+
+    // The transaction's end: its completion, or why it failed.
+    settled: function(transaction) {
+      return new Promise(function(resolve, reject) {
+        transaction.oncomplete = function() { resolve(); };
+        transaction.onabort = function() {
+          reject(transaction.error || new Error('the storage aborted the change'));
+        };
+      });
+    },
+
+    // Brings `paths` in from the storage: each as stored, or gone when the
+    // storage holds none.
+    pull: function(db, paths) {
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var entries = {};
+      paths.forEach(function(path) {
+        var request = store.get(path);
+        request.onsuccess = function() { entries[path] = request.result; };
+      });
+      return BrowserSharedFiles.settled(transaction).then(function() {
+        paths.forEach(function(path) {
+          if (entries[path]) {
+            IDBFS.storeLocalEntry(path, entries[path], function(error) {
+              if (error) {
+                throw error;
+              }
+            });
+          } else if (FS.analyzePath(path).exists) {
+            FS.unlink(path);
+          }
+        });
+      });
+    },
+
+    // Stores `paths` in one transaction: each as it stands, or gone from the
+    // storage when it no longer exists.
+    push: function(db, paths) {
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var done = BrowserSharedFiles.settled(transaction);
+      try {
+        paths.forEach(function(path) {
+          if (!FS.analyzePath(path).exists) {
+            store.delete(path);
+            return;
+          }
+          IDBFS.loadLocalEntry(path, function(error, entry) {
+            if (error) {
+              throw error;
+            }
+            store.put(entry, path);
+          });
+        });
+      } catch (error) {
+        transaction.abort();
+        return done.then(function() { throw error; }, function() { throw error; });
+      }
+      return done;
+    },
+
+    begin: function(paths, waitMs) {
+      if (!Module['storageReady']) {
+        return Promise.reject(new Error('the browser keeps no files for this page'));
+      }
+      var deadline = Date.now() + waitMs;
+      return BrowserSharedFiles.lock(waitMs).then(function(release) {
+        var pulled = BrowserSharedFiles.database().then(function(db) {
+          return BrowserSharedFiles.pull(db, paths);
+        });
+        return BrowserSharedFiles.withTimeout(pulled, deadline - Date.now(),
+                                              'bringing the files in from the storage')
+            .then(function() {
+              BrowserSharedFiles.releaseLock = release;
+            }, function(error) {
+              if (release) {
+                release();
+              }
+              throw error;
+            });
+      });
+    },
+
+    end: function(paths, waitMs, keepAlso) {
+      var release = BrowserSharedFiles.releaseLock || function() {};
+      BrowserSharedFiles.releaseLock = null;
+      if (!paths.length) {
+        release();
+        return Promise.resolve();
+      }
+      var stored = BrowserSharedFiles.database().then(function(db) {
+        return BrowserSharedFiles.push(db, paths);
+      });
+      // The lock goes once the store has settled, whatever this change waits
+      // for: a store that ends late must not land over another tab's.
+      var letGo = setTimeout(release, BrowserSharedFiles.longestStoreMs);
+      stored.then(function() {
+        clearTimeout(letGo);
+        release();
+        // The tab's own files (its log) ride along, unawaited.
+        if (keepAlso.length) {
+          BrowserSharedFiles.database().then(function(db) {
+            return BrowserSharedFiles.push(db, keepAlso);
+          }).catch(function() {});
+        }
+      }, function() {
+        clearTimeout(letGo);
+        release();
+      });
+      return BrowserSharedFiles.withTimeout(stored, waitMs, 'storing the files');
+    },
+
+    // Absolute paths, as the storage knows the files, from the program's
+    // text of paths a line each (relative ones are in the working directory).
+    paths: function(text) {
+      return UTF8ToString(text).split('\n').filter(function(path) {
+        return path.length > 0;
+      }).map(function(path) { return PATH_FS.resolve(path); });
+    },
+
+    // Hands the reason for a failure back to the program.
+    fail: function(error, out, size) {
+      var message = error && error.message ? error.message : String(error);
+      if (error && error.name && error.name !== 'Error' && message.indexOf(error.name) < 0) {
+        message = error.name + ': ' + message;
+      }
+      stringToUTF8(message, out, size);
+      return 0;
+    },
+  },
+
+  // Begins a change to the shared files named in `paths` (a path a line):
+  // 1 once this tab holds the lock and has them as stored, else 0 with the
+  // reason in `error`.
+  bvBeginSharedChange__deps: ['$BrowserSharedFiles'],
+  bvBeginSharedChange: function(paths, waitMs, error, errorSize) {
+    return Asyncify.handleAsync(function() {
+      return BrowserSharedFiles.begin(BrowserSharedFiles.paths(paths), waitMs)
+          .then(function() { return 1; },
+                function(failure) { return BrowserSharedFiles.fail(failure, error, errorSize); });
+    });
+  },
+
+  // Ends it: 1 once the storage holds `paths`, else 0 with the reason in
+  // `error`; `keep` (the tab's own files) is stored after them, unawaited.
+  bvEndSharedChange__deps: ['$BrowserSharedFiles'],
+  bvEndSharedChange: function(paths, keep, waitMs, error, errorSize) {
+    return Asyncify.handleAsync(function() {
+      return BrowserSharedFiles.end(BrowserSharedFiles.paths(paths), waitMs,
+                                    BrowserSharedFiles.paths(keep))
+          .then(function() { return 1; },
+                function(failure) { return BrowserSharedFiles.fail(failure, error, errorSize); });
+    });
   },
 });

@@ -6,7 +6,9 @@
 // - The working directory, /save, where the engine and the game write, is
 //   kept in the browser's storage (IndexedDB). main starts only once the
 //   stored files are back in it, so no save can replace them unread;
-//   Module.storageReady tells whether the storage is there at all.
+//   Module.storageReady tells whether the storage is there at all, and
+//   Module.storageFolder names the folder kept there. Later changes to
+//   files that tabs share go through library_browser.js's shared changes.
 // - Module.screenText() and Module.frameFigures() read the last frame shown
 //   and the frame times, for tests and measurements;
 //   Module.resetFrameFigures() starts the figures afresh.
@@ -73,6 +75,7 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   }
   FS.mkdir('/save');
   FS.symlink('/app/program', '/proc/self/exe');
+  Module['storageFolder'] = '/save';
   FS.mount(IDBFS, {}, '/save');
   FS.chdir('/save');
   Module['storageReady'] = false;

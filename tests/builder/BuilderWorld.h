@@ -233,7 +233,7 @@ protected:
         }
     }
 
-    static std::string log() { return readFile(bv::LOGFILE_NAME); }
+    static std::string log() { return readFile(bv::LogManager::getInstance().getLogPath()); }
 
     static MapBuilder* onlyBuilder() {
         const bv::ObjectList builders = world().objectsOfType("mapBuilder");

@@ -216,6 +216,22 @@ TEST_F(FileLocationsTest, InstalledIntoTheHomeFolderTheDataStaysApartFromThePlay
     EXPECT_FALSE(fs::exists(fs::path(savesFolder()) / bv::CELL_FONT_FILE));
 }
 
+// A player's folder removed while the game runs is made again at the next
+// write, not remembered as made: every later save would fail otherwise.
+TEST_F(FileLocationsTest, APlayersFolderRemovedWhileTheGameRunsIsMadeAgain) {
+    putData(share);
+    const FileLocations locations(bin.string());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(locations.writableFile("highscores.csv"), savesFolder() + "highscores.csv");
+        EXPECT_TRUE(fs::is_directory(savesFolder()));
+        EXPECT_EQ(locations.writableFile("brevane.log", WriteKind::STATE),
+                  stateFolder() + "brevane.log");
+        EXPECT_TRUE(fs::is_directory(stateFolder()));
+        fs::remove_all(home / ".local");
+    }
+}
+
 TEST_F(FileLocationsTest, TheWorkingDirectoryIsLookedAtOnEveryWrite) {
     putData(share);
     putData(runFolder);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "engine/Clock.h"
 #include "engine/DisplayManager.h"
 #include "engine/EventManager.h"
+#include "engine/EventQuit.h"
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
 #include "engine/InputManager.h"
@@ -77,15 +82,21 @@ TEST(GameManagerStopped, RunReturnsAtOnceWithoutStepEvents) {
     bv::EventManager::getInstance().shutDown();
 }
 
-TEST(GameManagerStopped, SleepIsTheFrameTimeMinusWholeMillisecondsOfWork) {
+// Bounded both ways: never below nothing, never above a frame, and no
+// overflow for any work time (a clock that went backwards gives a negative one).
+TEST(GameManagerStopped, SleepIsTheFrameTimeMinusWholeMillisecondsOfWorkWithinAFrame) {
     struct Case {
         long long work;
         int sleep;
     };
-    const Case cases[] = {{0, 33}, {5900, 28}, {999, 33}, {32500, 1}, {33000, 0}, {40000, -7}};
+    const Case cases[] = {{0, 33},           {5900, 28},      {999, 33},     {32500, 1},
+                          {33000, 0},        {40000, 0},      {-1, 33},      {-5000, 33},
+                          {-2147483648, 33}, {LLONG_MIN, 33}, {LLONG_MAX, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(GameManager::frameSleepTime(33, c.work), c.sleep) << c.work;
     }
+    EXPECT_EQ(GameManager::frameSleepTime(0, -5000), 0);
+    EXPECT_EQ(GameManager::frameSleepTime(-33, 0), 0);
 }
 
 // Moves a file aside for the life of the guard.
@@ -286,6 +297,78 @@ TEST_F(GameManagerTest, ObjectsMarkedDuringAStepAreNotDrawn) {
     game.run();
     EXPECT_EQ(world.AllObjectsCount(), 1);
     EXPECT_EQ(stopper->draws, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP while the frame loop runs close the game as its
+// window's close button does: the "bv::quit" objects hear of it with the
+// signal, the engine shuts down, the log ends with its end banner, run()
+// returns and the program goes on; afterwards the signals do what they did.
+TEST_F(GameManagerTest, AQuitSignalClosesTheGameAsItsWindowDoes) {
+    GameManager& game = GameManager::getInstance();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        if (!game.isStarted()) {
+            ASSERT_EQ(game.startUp(false), 0) << game.getFailedManager();
+        }
+        std::vector<int> heard;
+        std::vector<unsigned long long> steps;
+        Probe* probe = new Probe();
+        probe->onEvent = [&](const bv::Event* event) {
+            if (const auto* quit = dynamic_cast<const bv::EventQuit*>(event)) {
+                heard.push_back(quit->getSignal());
+            } else if (const auto* step = dynamic_cast<const bv::EventStep*>(event)) {
+                steps.push_back(step->getStepCount());
+                if (step->getStepCount() == 2) {
+                    std::raise(signal);
+                }
+            }
+        };
+        bv::EventManager::getInstance().registerEvent(probe, bv::STEP_EVENT);
+        bv::EventManager::getInstance().registerEvent(probe, bv::QUIT_EVENT);
+        game.run();
+        EXPECT_EQ(heard, std::vector<int>{signal});
+        EXPECT_EQ(steps, (std::vector<unsigned long long>{0, 1, 2})) << "answered in its frame";
+        EXPECT_FALSE(game.isStarted());
+        EXPECT_EQ(startedFlags(), std::vector<bool>(8, false));
+        std::ifstream log(bv::LogManager::getInstance().getLogPath(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_TRUE(text.ends_with("---brevane log end---\n\n")) << text;
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "put back once the loop ends";
+    }
+}
+
+// Closing the window sends the same, with no signal.
+TEST_F(GameManagerTest, ClosingTheWindowTellsTheQuitObjectsThenShutsDown) {
+    std::vector<int> heard;
+    Probe* probe = new Probe();
+    probe->onEvent = [&](const bv::Event* event) {
+        if (const auto* quit = dynamic_cast<const bv::EventQuit*>(event)) {
+            heard.push_back(quit->getSignal());
+            EXPECT_TRUE(bv::WorldManager::getInstance().isStarted()) << "before the shut-down";
+        }
+    };
+    bv::EventManager::getInstance().registerEvent(probe, bv::QUIT_EVENT);
+    bv::PlatformEvent closed;
+    closed.type = bv::PlatformEvent::CLOSED;
+    EXPECT_FALSE(bv::InputManager::getInstance().handlePlatformEvent(closed));
+    EXPECT_EQ(heard, std::vector<int>{0});
+    EXPECT_FALSE(GameManager::getInstance().isStarted());
+}
+
+// A frame ended with any work time at all, a hostile one too, is recorded
+// within the 32 bits the frame time has and sleeps within one frame.
+TEST_F(GameManagerTest, AnyWorkTimeEndsAFrame) {
+    GameManager& game = GameManager::getInstance();
+    const struct {
+        long long work;
+        int recorded;
+    } cases[] = {{LLONG_MIN, INT_MIN}, {-5'000'000, -5'000'000}, {LLONG_MAX, INT_MAX}};
+    for (const auto& c : cases) {
+        game.endFrame(c.work, true);
+        EXPECT_EQ(game.getLastFrameTime(), c.recorded) << c.work;
+    }
 }
 
 } // namespace

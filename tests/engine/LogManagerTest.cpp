@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,7 +21,7 @@ namespace {
 using bv::LogManager;
 
 std::string readLog() {
-    std::ifstream in(bv::LOGFILE_NAME, std::ios::binary);
+    std::ifstream in(bv::LogManager::getInstance().getLogPath(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -152,6 +155,40 @@ TEST_F(LogManagerTest, UnwritableFileRefusesToStart) {
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(started);
     EXPECT_EQ(written, -1);
+}
+
+// A copy that finds the log locked by another running copy writes a log of
+// its own beside it, says so on standard error, and leaves the other one's
+// alone; started again, it goes on with its own.
+TEST_F(LogManagerTest, ACopyThatFindsTheLogInUseWritesALogOfItsOwn) {
+    const std::string others = "another copy's lines\n";
+    std::ofstream(bv::LOGFILE_NAME, std::ios::binary) << others;
+    const int otherCopy = ::open(bv::LOGFILE_NAME, O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(otherCopy, LOCK_EX | LOCK_NB), 0);
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(logKeeper.startUp(false), 0);
+    logKeeper.writeLog("this copy");
+    logKeeper.shutDown();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "brevane: brevane.log is another copy's log; this copy writes its log to "
+              "brevane.2.log\n");
+    EXPECT_EQ(logKeeper.getLogPath(), "brevane.2.log");
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(logKeeper.startUp(true), 0);
+    logKeeper.writeLog("this copy again");
+    logKeeper.shutDown();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "said once";
+    EXPECT_EQ(logKeeper.getLogPath(), "brevane.2.log");
+
+    std::ifstream first(bv::LOGFILE_NAME, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), others);
+    const std::string own = readLog();
+    EXPECT_NE(own.find("> this copy\n"), std::string::npos);
+    EXPECT_NE(own.find("> this copy again\n"), std::string::npos);
+    ::close(otherCopy);
+    std::filesystem::remove("brevane.2.log");
 }
 
 TEST_F(LogManagerTest, TwoThreadsWriteWholeLinesWithExactNumbers) {

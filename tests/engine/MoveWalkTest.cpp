@@ -50,12 +50,26 @@ private:
         Vector cursor = mover->getPosition();
         Vector unit = where - cursor;
         const float distance = unit.getMagnitude();
-        const long long steps =
-            distance < 2147483520.0f ? static_cast<long long>(distance) : INT_MAX;
+        long long steps = distance < 2147483520.0f ? static_cast<long long>(distance) : INT_MAX;
+        if (!std::isfinite(unit.getX()) || !std::isfinite(unit.getY())) {
+            // Nowhere to go: no step.
+            steps = 0;
+        } else if (std::isinf(distance)) {
+            // The squared length overflowed; the same direction, scaled.
+            unit.scale(0x1p-64f);
+        }
         unit.normalize();
+        if (unit.getX() == 0.0f && unit.getY() == 0.0f) {
+            steps = 0;
+        }
         for (long long step = 0; step < steps; ++step) {
             const Vector previous = cursor;
             cursor = cursor + unit;
+            // The walk ends after the step past which the cursor stands still.
+            const Vector next = cursor + unit;
+            if (next.getX() == cursor.getX() && next.getY() == cursor.getY()) {
+                steps = step + 1;
+            }
             const bv::ObjectList met = world.getCollisions(mover, cursor);
             if (met.isEmpty()) {
                 continue;

@@ -331,6 +331,72 @@ TEST_F(WorldManagerTest, AFarVelocityMovesThroughTheWorldUpdate) {
     EXPECT_EQ(metBy(mover), (std::vector<std::pair<float, float>>{{1e6f, 0}}));
 }
 
+// A walk whose cursor can no longer advance (adding a cell is lost in the
+// float's rounding) ends where it stuck: what lies there hears of it once,
+// not once for each of the steps the cursor stands still. A move whose
+// squared length overflows the float keeps its direction, and a move with
+// no direction at all walks no step. (Before, each of these walked up to
+// two billion steps, meeting what lay at the stuck cursor at every one.)
+// Boxes are four cells square: from 2^24 on floats are 2 apart, and a box
+// of one cell would have no size.
+TEST_F(WorldManagerTest, AWalkThatCanNoLongerAdvanceEndsWhereItStuck) {
+    constexpr float STUCK = 16777216.0f; // 2^24: x + 1 rounds back to x
+    const Box square(Vector(0, 0), 4, 4);
+    // Along the x axis from 0: the cursor meets a square at x while it is
+    // within 4 cells of it; by the stuck cursor 2^24 - 3 + 4 rounds to 2^24,
+    // so that square is met from 2^24 - 2 on, and at 2^24, where the walk
+    // stuck, once.
+    std::vector<std::pair<float, float>> overflowing;
+    for (float x : {1.0f, 2.0f, 3.0f}) {
+        overflowing.emplace_back(x, 0.0f);
+    }
+    for (float x = 1e7f - 3; x <= 1e7f + 3; ++x) {
+        overflowing.emplace_back(x, 0.0f);
+    }
+    for (float x : {STUCK - 2, STUCK - 1, STUCK}) {
+        overflowing.emplace_back(x, 0.0f);
+    }
+    const struct {
+        const char* name;
+        Vector from;
+        Vector where;
+        std::vector<Vector> soft;
+        std::vector<std::pair<float, float>> met;
+    } moves[] = {
+        {"3e19 cells: the squared length overflows",
+         Vector(0, 0),
+         Vector(3e19f, 0),
+         {Vector(0, 0), Vector(1e7f, 0), Vector(STUCK, 0)},
+         overflowing},
+        {"from 2^24 on",
+         Vector(STUCK, 0),
+         Vector(STUCK + 1073741824.0f, 0),
+         {Vector(STUCK, 0)},
+         {{STUCK, 0}}},
+        {"up the y axis from 2^24 on",
+         Vector(0, STUCK),
+         Vector(0, STUCK + 1e9f),
+         {Vector(0, STUCK)},
+         {{0, STUCK}}},
+        {"to an infinitely far place", Vector(0, 0), Vector(INFINITY, 0), {Vector(0, 0)}, {}},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        restartWorld();
+        Probe* mover = cell(move.from.getX(), move.from.getY(), bv::SOFT);
+        mover->setBox(square);
+        for (const Vector& at : move.soft) {
+            cell(at.getX(), at.getY(), bv::SOFT)->setBox(square);
+        }
+        const int result =
+            finishesWithinAMinute(move.name, [&] { return world.moveObject(mover, move.where); });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(mover->getPosition().getX(), move.where.getX());
+        EXPECT_EQ(metBy(mover), move.met);
+        EXPECT_EQ(collisions().size(), 2 * move.met.size());
+    }
+}
+
 TEST_F(WorldManagerTest, WhatAHandlerChangesCountsForTheRestOfTheWalk) {
     struct Change {
         const char* name;
@@ -470,6 +536,37 @@ public:
     bv::Object* deletes = nullptr;
     bv::Object* marks = nullptr;
 };
+
+// Marked for deletion is deleted, whatever else happens to the object: taken
+// out of the world after the mark (or before it), it still goes at the next
+// update, or at the shut-down when no update comes.
+TEST_F(WorldManagerTest, AMarkedObjectTakenOutOfTheWorldIsStillDeleted) {
+    for (const bool markFirst : {true, false}) {
+        SCOPED_TRACE(markFirst ? "marked, then removed" : "removed, then marked");
+        bool destroyed = false;
+        Probe* doomed = cell(0, 0, bv::SOFT);
+        doomed->destroyed = &destroyed;
+        if (markFirst) {
+            EXPECT_EQ(world.markForDelete(doomed), 0);
+        }
+        EXPECT_EQ(world.removeObject(doomed), 0);
+        if (!markFirst) {
+            EXPECT_EQ(world.markForDelete(doomed), 0);
+        }
+        EXPECT_EQ(world.AllObjectsCount(), 0);
+        EXPECT_FALSE(destroyed);
+        world.update();
+        EXPECT_TRUE(destroyed);
+    }
+    bool destroyed = false;
+    Probe* late = cell(0, 0, bv::SOFT);
+    late->destroyed = &destroyed;
+    world.markForDelete(late);
+    world.removeObject(late);
+    world.shutDown();
+    EXPECT_TRUE(destroyed) << "at the shut-down";
+    ASSERT_EQ(world.startUp(), 0);
+}
 
 TEST_F(WorldManagerTest, EveryMarkedObjectIsDestroyedExactlyOnceWhateverDestructorsDo) {
     std::map<std::string, int> destructions;

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/GameManager.h"
+#include "engine/InputManager.h"
 #include "engine/WorldManager.h"
+#include "engine/headless/HeadlessPlatform.h"
 #include "game/Enemy.h"
 #include "game/GameOver.h"
 #include "game/Seed.h"
@@ -254,6 +259,12 @@ TEST_F(GameOverTest, AFailedSaveIsShownAsOneAndHighlightsNothing) {
     EXPECT_EQ(highlightedTableRows(), std::vector<int>{});
     EXPECT_EQ(glyphColoursByRow()[RANK_LINE_ROW], std::set<unsigned int>{RED_GLYPH})
         << "\"score not saved: ...\" in place of \"new high score! #1\"";
+    // Within the panel's 52 columns, 31 to 82, not over the forest beside it.
+    bv::DisplayManager::getInstance().swapBuffers();
+    const std::string said = bv::HeadlessPlatform::getInstance().getLine(RANK_LINE_ROW);
+    EXPECT_NE(said.find("score not saved"), std::string::npos) << said;
+    EXPECT_GE(said.find_first_not_of(' '), 31u) << said;
+    EXPECT_LE(said.find_last_not_of(' '), 82u) << said;
 
     // The table saved in the meantime by another copy holds the same run: still
     // not ours to highlight, since this screen did not save it.
@@ -263,6 +274,63 @@ TEST_F(GameOverTest, AFailedSaveIsShownAsOneAndHighlightsNothing) {
 
     tap(Key::SPACE);
     EXPECT_TRUE(screen->isReturnRequested()) << "any key still returns";
+}
+
+// Closing the game at the initials prompt, by its window or by a signal,
+// keeps the run as the table's unnamed row before the engine stops; the
+// initials typed so far were never confirmed. A run already saved, or one
+// that does not rank, saves nothing more.
+TEST_F(GameOverTest, ClosingTheGameAtTheInitialsPromptKeepsTheRunUnnamed) {
+    const std::string table = "name,seeds,levels,time\nOLD,3,1,4.00\n";
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } closes[] = {
+        {"the window closes",
+         [] {
+             bv::PlatformEvent closed;
+             closed.type = bv::PlatformEvent::CLOSED;
+             bv::InputManager::getInstance().handlePlatformEvent(closed);
+         }},
+        {"SIGTERM", [] { bv::GameManager::getInstance().closeGame(SIGTERM); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.how);
+        if (!bv::GameManager::getInstance().isStarted()) {
+            ASSERT_EQ(bv::GameManager::getInstance().startUp(false), 0);
+        }
+        writeFile(HIGH_SCORE_FILE, table);
+        GameOver* screen = readyScreen(42, 7, 2, 95.5);
+        type({Key::J, Key::A});
+        ASSERT_TRUE(screen->isAwaitingInitials());
+        c.close();
+        EXPECT_FALSE(bv::GameManager::getInstance().isStarted());
+        EXPECT_EQ(readFile(HIGH_SCORE_FILE),
+                  "name,seeds,levels,time\n---,7,2,95.50\nOLD,3,1,4.00\n");
+    }
+
+    const struct {
+        const char* what;
+        std::vector<Key::Key> keys;
+        int seeds;
+        std::string saved;
+    } nothingMore[] = {
+        {"a run saved with its initials",
+         {Key::J, Key::A, Key::Y, Key::ENTER},
+         7,
+         "name,seeds,levels,time\nJAY,7,2,95.50\n"},
+        {"a run that does not rank", {}, 0, fullTable()},
+    };
+    for (const auto& c : nothingMore) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(bv::GameManager::getInstance().startUp(false), 0);
+        writeFile(HIGH_SCORE_FILE, c.seeds == 0 ? fullTable() : "");
+        readyScreen(1, c.seeds, 2, 95.5);
+        type(c.keys);
+        bv::GameManager::getInstance().closeGame(SIGTERM);
+        EXPECT_EQ(readFile(HIGH_SCORE_FILE), c.saved);
+    }
+    ASSERT_EQ(bv::GameManager::getInstance().startUp(false), 0);
 }
 
 } // namespace

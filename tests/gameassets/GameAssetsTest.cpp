@@ -62,7 +62,7 @@ protected:
         fs::current_path(dir);
     }
 
-    static std::string log() { return readFile(bv::LOGFILE_NAME); }
+    static std::string log() { return readFile(bv::LogManager::getInstance().getLogPath()); }
 
     fs::path home;
 };

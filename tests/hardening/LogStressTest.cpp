@@ -25,7 +25,7 @@ const std::regex FRAME_LINE(R"(frame line (\d+) of the main thread)");
 const std::regex TIME_BANNER(R"(---current time nanoseconds: \d+---)");
 
 std::vector<std::string> readLogLines() {
-    std::ifstream file(bv::LOGFILE_NAME, std::ios::binary);
+    std::ifstream file(bv::LogManager::getInstance().getLogPath(), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     std::vector<std::string> lines;

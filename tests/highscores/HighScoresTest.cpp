@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
@@ -23,6 +24,8 @@
 #include "engine/LogManager.h"
 #include "game/HighScoreLock.h"
 #include "game/HighScores.h"
+#include "game/HighScoresAside.h"
+#include "tests/common/ChildProcess.h"
 #include "tests/common/FullDisk.h"
 
 namespace {
@@ -89,7 +92,7 @@ public:
 
     // The lines that mention `words`.
     std::vector<std::string> linesWith(const std::string& words) const {
-        std::ifstream in(bv::LOGFILE_NAME);
+        std::ifstream in(bv::LogManager::getInstance().getLogPath());
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) {
             if (line.find(words) != std::string::npos) {
@@ -112,49 +115,6 @@ long long bytesReadSoFar() {
     }
     ADD_FAILURE() << "no rchar in /proc/self/io";
     return 0;
-}
-
-// What `work` answers when run in a child process; nothing when the child has
-// not answered within a generous time (it is then killed), so that work that
-// blocks or never ends fails a test instead of hanging it.
-std::optional<std::string> inChildProcess(const std::function<std::string()>& work) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        const std::string answer = work();
-        const bool sent = ::write(pipeEnds[1], answer.data(), answer.size()) ==
-                          static_cast<ssize_t>(answer.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    int status = 0;
-    bool exited = false;
-    for (int waited = 0; waited < 1000 && !exited; ++waited) {
-        exited = ::waitpid(child, &status, WNOHANG) == child;
-        if (!exited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    if (!exited) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    std::string answer;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        answer.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    if (!exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return answer;
 }
 
 std::optional<std::string> loadInChildProcess() {
@@ -190,8 +150,9 @@ protected:
     void TearDown() override { clean(); }
     static void clean() {
         std::error_code ignored;
-        fs::remove_all(HIGH_SCORE_FILE, ignored);
-        fs::remove_all(LOCK_FILE, ignored);
+        for (const char* suffix : {"", ".lock", ".bad", ".testbackup", ".testnone"}) {
+            fs::remove_all(HIGH_SCORE_FILE + suffix, ignored);
+        }
         for (const std::string& name : temporaries()) {
             fs::remove_all(name, ignored);
         }
@@ -271,40 +232,50 @@ TEST_F(HighScores, ReaderKeepsOnlyRowsThatParse) {
     });
 }
 
-TEST_F(HighScores, ReaderReadsOnlyAsFarAsATableCanReach) {
+// Rows are read line by line however long the lines around them are: a
+// line too long for a row is skipped without being held, and the rows after
+// it count as any others.
+TEST_F(HighScores, ReaderReadsRowsPastLinesOfAnyLength) {
     const std::string table = "name,seeds,levels,time\nABC,2,2,2.00\nDEF,1,1,1.00\n";
+    // A row padded with spaces to exactly the longest line the reader takes.
+    std::string longestRow = "GHI,0,0,0.00";
+    longestRow.resize(MAX_HIGH_SCORE_ROW_BYTES, ' ');
     expectReads({
-        {"a valid table followed by a huge junk line keeps its rows",
+        {"a row after a huge junk line",
          table + std::string(3'000'000, 'x') + "\nGHI,0,0,0.00\n",
-         {run(2, 2, 2.0, "ABC"), run(1, 1, 1.0, "DEF")}},
-        {"a row after a huge junk line lies beyond any table and is ignored",
-         std::string(2'000'000, '7') + ",1,1.00\nABC,2,2,2.00\n",
-         {}},
+         {run(2, 2, 2.0, "ABC"), run(1, 1, 1.0, "DEF"), run(0, 0, 0.0, "GHI")}},
+        {"a row after a 9,000-byte line of digits",
+         std::string(9'000, '7') + ",1,1.00\nABC,2,2,2.00\n",
+         {run(2, 2, 2.0, "ABC")}},
+        {"a row as long as a row may be",
+         table + longestRow + "\n",
+         {run(2, 2, 2.0, "ABC"), run(1, 1, 1.0, "DEF"), run(0, 0, 0.0, "GHI")}},
+        {"one byte longer is no row, and the next line still is",
+         table + longestRow + " \nJKL,0,0,0.50",
+         {run(2, 2, 2.0, "ABC"), run(1, 1, 1.0, "DEF"), run(0, 0, 0.5, "JKL")}},
     });
 }
 
-TEST_F(HighScores, ARowCutByTheReadLimitIsNotReadAsAnother) {
-    // Cut short, "ABC,3,3,3.25" would read as a phantom "ABC,3,3,3" or "ABC,3,3,3.2".
-    const std::string table = "name,seeds,levels,time\nABC,2,2,2.00\n";
-    const std::string row = "ABC,3,3,3.25\n";
-    for (std::size_t cut = 1; cut < row.size(); ++cut) {
-        std::string content = table;
-        content.resize(MAX_HIGH_SCORE_FILE_BYTES - cut, '\n');
-        writeTable(content + row + "DEF,1,1,1.00\n");
-        EXPECT_EQ(describe(loadHighScores()), describe({run(2, 2, 2.0, "ABC")}))
-            << "the row cut " << cut << " bytes in";
-    }
-}
-
-TEST_F(HighScores, AHugeTableFileIsNotReadToItsEnd) {
+// A table far larger than any real one is read once, and again only when it
+// changes, so a screen that shows it every frame keeps its frame time; a
+// save keeps every row the reader found, the one after the huge line too.
+TEST_F(HighScores, AHugeTableIsReadAgainOnlyWhenItChanges) {
     writeTable("name,seeds,levels,time\nABC,2,2,2.00\n");
-    // 200 MB, most of it a hole that reads as NUL bytes.
+    // 200 MB, most of it a hole that reads as NUL bytes: one line no row.
     fs::resize_file(HIGH_SCORE_FILE, 200'000'000);
+    EXPECT_EQ(describe(loadHighScores()), describe({run(2, 2, 2.0, "ABC")}));
     const long long before = bytesReadSoFar();
-    const std::vector<ScoreEntry> table = loadHighScores();
-    const long long read = bytesReadSoFar() - before;
-    EXPECT_EQ(describe(table), describe({run(2, 2, 2.0, "ABC")}));
-    EXPECT_LT(read, 64 * 1024) << "bytes read for one look at the table";
+    for (int frame = 0; frame < 30; ++frame) {
+        loadHighScores();
+    }
+    EXPECT_LT(bytesReadSoFar() - before, 64 * 1024)
+        << "bytes read for 30 frames of an unchanged table";
+
+    std::ofstream(HIGH_SCORE_FILE, std::ios::binary | std::ios::app) << "\nGHI,1,1,1.00\n";
+    EXPECT_EQ(describe(loadHighScores()), describe({run(2, 2, 2.0, "ABC"), run(1, 1, 1.0, "GHI")}));
+
+    EXPECT_EQ(submitHighScore(run(3, 0, 5.0, "NEW")), 0);
+    EXPECT_EQ(readTable(), "name,seeds,levels,time\nNEW,3,0,5.00\nABC,2,2,2.00\nGHI,1,1,1.00\n");
 }
 
 // A table that is not a regular file reads as empty at once: nothing can block
@@ -424,13 +395,63 @@ TEST_F(HighScores, SaveWritesHeaderBestFirstTwoDecimalsAndCheckedNames) {
     EXPECT_DOUBLE_EQ(loadHighScores().at(2).time, 12.35);
 }
 
-TEST_F(HighScores, SaveRewritesAMalformedFileWithOnlyItsValidRows) {
-    writeTable("junk\r\n7,1,2.5\r\n\x01\x02\nABC,4,1,9.00\n");
-    EXPECT_EQ(submitHighScore(run(5, 0, 1.0, "NEW")), 1);
-    EXPECT_EQ(readTable(), "name,seeds,levels,time\n"
-                           "---,7,1,2.50\n"
-                           "NEW,5,0,1.00\n"
-                           "ABC,4,1,9.00\n");
+// A save rewrites the table with its rows alone; a file that held lines no
+// row could be made of is first kept as it was in highscores.csv.bad (the
+// newest such file in place of the last), and the log says so. A table of
+// rows, headers and blank lines needs no copy.
+TEST_F(HighScores, ASaveKeepsATableWithUnusableLinesAsBadFirst) {
+    const struct {
+        const char* what;
+        std::string content;
+        int place;
+        std::string saved;
+        std::size_t unusable;
+    } cases[] = {
+        {"garbage and a CR-LF legacy row", "junk\r\n7,1,2.5\r\n\x01\x02\nABC,4,1,9.00\n", 1,
+         "---,7,1,2.50\nNEW,5,0,1.00\nABC,4,1,9.00\n", 2},
+        {"negative, nan, inf and overflowing numbers",
+         "ABC,-1,1,1.00\nABC,1,1,nan\nABC,1,1,inf\nABC,99999999999,1,1.00\nABC,4,1,9.00\n", 0,
+         "NEW,5,0,1.00\nABC,4,1,9.00\n", 4},
+        {"a line too long for a row", std::string(5000, 'x') + "\nABC,4,1,9.00", 0,
+         "NEW,5,0,1.00\nABC,4,1,9.00\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clean();
+        writeTable(c.content);
+        LogCapture log;
+        EXPECT_EQ(submitHighScore(run(5, 0, 1.0, "NEW")), c.place);
+        EXPECT_EQ(readTable(), "name,seeds,levels,time\n" + c.saved);
+        std::ifstream bad(HIGH_SCORE_FILE + ".bad", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), c.content);
+        EXPECT_EQ(
+            log.linesWith("held " + std::to_string(c.unusable) +
+                          " line(s) that are no rows of the table; kept as highscores.csv.bad")
+                .size(),
+            1u);
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
+
+    // A clean table (headers of both forms, a blank line) leaves the last copy as it is.
+    writeTable("name,seeds,levels,time\nseeds,levels,time\n\nABC,4,1,9.00\n");
+    EXPECT_EQ(submitHighScore(run(5, 0, 1.0, "NEW")), 0);
+    std::ifstream kept(HIGH_SCORE_FILE + ".bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), cases[2].content);
+}
+
+// A copy that cannot be kept fails the save rather than lose the lines.
+TEST_F(HighScores, ASaveThatCannotKeepTheUnusableLinesFailsAndChangesNothing) {
+    const std::string original = "junk\nABC,4,1,9.00\n";
+    writeTable(original);
+    fs::create_directories(HIGH_SCORE_FILE + ".bad/keep");
+    LogCapture log;
+    const HighScoreSave save = saveHighScore(run(5, 0, 1.0, "NEW"));
+    EXPECT_TRUE(save.failed);
+    EXPECT_EQ(save.place, 0);
+    EXPECT_EQ(readTable(), original);
+    EXPECT_EQ(log.linesWith("not saved: could not keep the table's lines that are no rows").size(),
+              1u);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(HighScores, SaveKeepsOnlyTheTopTen) {
@@ -512,15 +533,47 @@ TEST_F(HighScores, AFailedSaveSaysSoKeepsThePlaceAndChangesNothing) {
     }
 }
 
+// The table's lock held on a thread of its own, as another save holds it,
+// until let go.
+class LockHeldElsewhere {
+public:
+    LockHeldElsewhere()
+        : holder([this] {
+              lock.acquire(LOCK_FILE, 0);
+              held.set_value();
+              letGo.get_future().wait();
+              lock.release();
+          }) {
+        held.get_future().wait();
+    }
+    ~LockHeldElsewhere() { release(); }
+    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+
+    bool isHeld() const { return lock.isHeld(); }
+    void release() {
+        if (holder.joinable()) {
+            letGo.set_value();
+            holder.join();
+        }
+    }
+
+private:
+    HighScoreLock lock;
+    std::promise<void> held;
+    std::promise<void> letGo;
+    std::thread holder;
+};
+
 TEST_F(HighScores, ASaveWaitsABoundedTimeForAnotherSave) {
     writeTable("name,seeds,levels,time\nOLD,3,1,4.00\n");
-    HighScoreLock other;
-    ASSERT_TRUE(other.acquire(LOCK_FILE, 0));
+    LockHeldElsewhere soonFree;
+    ASSERT_TRUE(soonFree.isHeld());
 
     // Let go soon: the save waits for it and goes ahead.
-    std::thread letGo([&other] {
+    std::thread letGo([&soonFree] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        other.release();
+        soonFree.release();
     });
     const HighScoreSave waited = saveHighScore(run(9, 9, 9.0, "NEW"));
     letGo.join();
@@ -528,7 +581,8 @@ TEST_F(HighScores, ASaveWaitsABoundedTimeForAnotherSave) {
     EXPECT_EQ(readTable(), "name,seeds,levels,time\nNEW,9,9,9.00\nOLD,3,1,4.00\n");
 
     // Held for good: the save gives up and says so.
-    ASSERT_TRUE(other.acquire(LOCK_FILE, 0));
+    const LockHeldElsewhere other;
+    ASSERT_TRUE(other.isHeld());
     LogCapture log;
     const HighScoreSave stuck = saveHighScore(run(10, 0, 1.0, "TOP"));
     EXPECT_TRUE(stuck.failed);
@@ -553,6 +607,78 @@ TEST_F(HighScores, ASaveRemovesWhatCrashedSavesLeftBehind) {
     EXPECT_TRUE(fs::exists(HIGH_SCORE_FILE + ".tmpfoo"));
     fs::remove(HIGH_SCORE_FILE + ".tmpfoo");
     EXPECT_TRUE(fs::is_regular_file(LOCK_FILE)) << "the lock file stays for the next save";
+}
+
+const std::string PLAYERS_TABLE =
+    "name,seeds,levels,time\nPLR,12,3,95.50\r\nOLD,9,1,120.25\n7,0,33.00";
+const std::string CHECKS_TABLE = "name,seeds,levels,time\nTST,20,0,1.00\n";
+
+// While the self-test runs, the player's table waits aside with the table's
+// lock held: the checks' saves (on the thread that holds it) go into their
+// own table, another copy's save fails instead of going there too, and the
+// player's table comes back byte for byte; without one, none comes back.
+TEST_F(HighScores, TheSelfTestHoldsThePlayersTableAsideLockedAndPutsItBackAsItWas) {
+    for (const bool hadTable : {true, false}) {
+        SCOPED_TRACE(hadTable ? "with a table" : "without a table");
+        clean();
+        if (hadTable) {
+            writeTable(PLAYERS_TABLE);
+        }
+        {
+            const HighScoresAside aside;
+            ASSERT_TRUE(aside.isHeld()) << aside.getError();
+            EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE));
+            EXPECT_TRUE(fs::exists(HIGH_SCORE_FILE + (hadTable ? ".testbackup" : ".testnone")));
+            EXPECT_FALSE(saveHighScore(run(1, 0, 1.0, "TST")).failed);
+            EXPECT_EQ(readTable(), "name,seeds,levels,time\nTST,1,0,1.00\n");
+            std::optional<HighScoreSave> other;
+            std::thread([&other] { other = saveHighScore(run(50, 0, 1.0, "OTH")); }).join();
+            EXPECT_TRUE(other && other->failed) << "another copy's save while the table is aside";
+        }
+        EXPECT_EQ(fs::exists(HIGH_SCORE_FILE), hadTable);
+        if (hadTable) {
+            EXPECT_EQ(readTable(), PLAYERS_TABLE);
+        }
+        EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE + ".testbackup"));
+        EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE + ".testnone"));
+    }
+}
+
+// A self-test killed while the table is aside leaves the checks' table in
+// its place. The next start puts the player's back before anything reads it,
+// and so does a save (of a copy that was running all along), so the run goes
+// into the player's table and no later self-test can drop it.
+TEST_F(HighScores, ATableAnInterruptedSelfTestLeftAsideComesBackBeforeAnyoneUsesIt) {
+    const auto interrupted = [](bool hadTable) {
+        clean();
+        writeTable(CHECKS_TABLE);
+        if (hadTable) {
+            std::ofstream(HIGH_SCORE_FILE + ".testbackup", std::ios::binary) << PLAYERS_TABLE;
+        } else {
+            std::ofstream(HIGH_SCORE_FILE + ".testnone");
+        }
+    };
+    interrupted(true);
+    HighScoresAside::putBackLeftOver();
+    EXPECT_EQ(readTable(), PLAYERS_TABLE) << "at a start";
+
+    interrupted(false);
+    HighScoresAside::putBackLeftOver();
+    EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE)) << "at a start, the player having had no table";
+
+    interrupted(true);
+    EXPECT_EQ(submitHighScore(run(30, 0, 1.0, "NEW")), 0);
+    EXPECT_EQ(readTable(), "name,seeds,levels,time\nNEW,30,0,1.00\nPLR,12,3,95.50\n"
+                           "OLD,9,1,120.25\n---,7,0,33.00\n")
+        << "at a save";
+
+    interrupted(false);
+    EXPECT_EQ(submitHighScore(run(0, 0, 1.0, "NEW")), 0);
+    EXPECT_EQ(readTable(), "name,seeds,levels,time\nNEW,0,0,1.00\n")
+        << "at a save, no table before";
+    for (const char* suffix : {".testbackup", ".testnone"}) {
+        EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE + suffix)) << suffix;
+    }
 }
 
 TEST_F(HighScores, DrawingWithoutADisplayDoesNotFail) {

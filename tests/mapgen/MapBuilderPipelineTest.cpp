@@ -218,7 +218,7 @@ TEST(MapGenPipeline, DebugModeLogsThePlanRowByRow) {
     ASSERT_EQ(builder.getCurrentMode(), WAITING_FOR_THREAD_EXIT);
     bv::LogManager::getInstance().shutDown();
 
-    std::ifstream file(bv::LOGFILE_NAME);
+    std::ifstream file(bv::LogManager::getInstance().getLogPath());
     std::stringstream text;
     text << file.rdbuf();
     const std::string log = text.str();

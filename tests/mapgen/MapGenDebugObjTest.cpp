@@ -23,7 +23,7 @@ protected:
 
     std::string logText() {
         bv::LogManager::getInstance().shutDown();
-        std::ifstream file(bv::LOGFILE_NAME);
+        std::ifstream file(bv::LogManager::getInstance().getLogPath());
         std::stringstream text;
         text << file.rdbuf();
         return text.str();

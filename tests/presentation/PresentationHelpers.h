@@ -30,7 +30,7 @@ inline std::string readFile(const std::string& path) {
 // The text of the newest entry in the open log: everything after the entry's
 // "<log number: ...> " prefix, without the newline that closes the entry.
 inline std::string lastLogEntry() {
-    const std::string log = readFile(bv::LOGFILE_NAME);
+    const std::string log = readFile(bv::LogManager::getInstance().getLogPath());
     const std::size_t start = log.rfind("<log number: ");
     if (start == std::string::npos) {
         return "";
@@ -47,7 +47,7 @@ inline std::string lastLogEntry() {
 }
 
 inline int logEntryCount() {
-    const std::string log = readFile(bv::LOGFILE_NAME);
+    const std::string log = readFile(bv::LogManager::getInstance().getLogPath());
     int count = 0;
     for (std::size_t at = log.find("<log number: "); at != std::string::npos;
          at = log.find("<log number: ", at + 1)) {

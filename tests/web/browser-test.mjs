@@ -7,10 +7,11 @@
 // The game's state is read from the page's test hook, Module.screenText():
 // the last frame's character cells, one line a row.
 //
-// With --desktop, the run played in the page is replayed by that desktop
-// program from the recording the page kept with its table row; with
-// --recordings, each recording of that folder (made on the desktop) is
-// replayed in the page. Each must replay exactly.
+// The first page plays with ?seed=424242, which its death screen shows. With
+// --desktop, the run played in the page is replayed by that desktop program
+// from the recording the page kept with its table row; with --recordings,
+// each recording of that folder (made on the desktop) is replayed in the
+// page. Each must replay exactly.
 //
 //   node browser-test.mjs URL [--screenshot FILE] [--desktop PROGRAM] [--recordings FOLDER]
 //
@@ -21,8 +22,8 @@ import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 
-import {ahead, dead, fail, findOwl, HOP, hop, launchChromium, mapReady, screenText, TITLE, turn,
-        waitForScreen} from './game.mjs';
+import {ahead, dead, die, fail, findOwl, HOP, hop, mapReady, OpenBrowsers, recordProblems,
+        screenText, storedTable, TITLE, turn, typeInitials, waitForScreen} from './game.mjs';
 import {savedRecordings, verifyInThePage, verifyOnTheDesktop} from './replays.mjs';
 
 const url = process.argv[2];
@@ -34,43 +35,27 @@ const screenshot = option('--screenshot');
 const desktop = option('--desktop');
 const desktopRecordings = option('--recordings');
 if (!url) {
-  console.error('usage: node browser-test.mjs URL [--screenshot FILE]');
+  console.error('usage: node browser-test.mjs URL [--screenshot FILE] [--desktop PROGRAM] ' +
+                '[--recordings FOLDER]');
   process.exit(2);
 }
 
 const VIEWPORT = {width: 1280, height: 720};
 const INITIALS = 'WEB';
+// The run seed the first page plays with (?seed=N), shown on its death screen.
+const RUN_SEED = 424242;
 
 const problems = [];
-const browsers = new Set();
+const browsers = new OpenBrowsers();
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'brevane-web-'));
 
-async function launch() {
-  const browser = await launchChromium({userDataDir, defaultViewport: VIEWPORT});
-  browsers.add(browser);
-  return browser;
-}
-
-async function close(browser) {
-  browsers.delete(browser);
-  await browser.close();
-}
+const launch = () => browsers.launch({userDataDir, defaultViewport: VIEWPORT});
+const close = (browser) => browsers.close(browser);
 
 // A new page on the game, every error it logs recorded.
 async function openGame(browser, query = '') {
   const page = await browser.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      problems.push(`console error: ${message.text()}`);
-    }
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) {
-      problems.push(`HTTP ${response.status()}: ${response.url()}`);
-    }
-  });
+  recordProblems(page, problems);
   const started = Date.now();
   await page.goto(url + query);
   await waitForScreen(page, (text) => text.includes(TITLE), 'the title screen', 30000);
@@ -100,67 +85,6 @@ async function hopAround(page) {
       fail(`the owl hopped from ${owl.column},${owl.row} to ${landed.column},${landed.row}`);
     }
   }
-}
-
-// Flies the owl into a tree (or a bug), walking the open ground until one is
-// next to it.
-async function die(page) {
-  for (let step = 0; step < 200; ++step) {
-    const text = await waitForScreen(page, (t) => dead(t) || mapReady(t), 'the owl on its map');
-    if (dead(text)) {
-      return;
-    }
-    let owl = findOwl(text);
-    const around = [0, 1, 2, 3].map((f) => ahead(text, owl, f));
-    let facing = around.findIndex((thing) => thing === '#' || thing === '}');
-    if (facing < 0) {
-      // Open ground or seeds; never the exit, which would start a new map.
-      const open = [0, 1, 2, 3].filter((f) => around[f] === ' ' || around[f] === '@');
-      facing = open[step % open.length];
-    }
-    owl = await turn(page, owl, facing);
-    if (owl) {
-      await hop(page, owl);
-    }
-  }
-  fail('the owl did not die in 200 hops');
-}
-
-// The death screen takes keys only after a moment: the first initial is
-// typed until it shows, then the others.
-async function typeInitials(page) {
-  const typed = (count) => (t) => t.includes(`your initials: ${INITIALS.slice(0, count)
-                                                               .split('').join(' ')}`);
-  await waitForScreen(page, (t) => t.includes('your initials: _ _ _'),
-                      'the initials to be asked for');
-  const deadline = Date.now() + 10000;
-  while (!typed(1)(await screenText(page))) {
-    if (Date.now() > deadline) {
-      fail('the death screen takes no initials');
-    }
-    await page.keyboard.press(INITIALS[0].toLowerCase());
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-  await page.keyboard.type(INITIALS.slice(1).toLowerCase());
-  await waitForScreen(page, typed(INITIALS.length), `the initials ${INITIALS}`);
-}
-
-// What the browser's storage holds of the high-score table.
-async function storedTable(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/save');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA')
-                      .get('/save/highscores.csv');
-      get.onerror = () => reject(get.error);
-      get.onsuccess = () => {
-        db.close();
-        resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
-      };
-    };
-  }));
 }
 
 // No audio before the first key press (the browser would keep it mute and
@@ -206,9 +130,6 @@ async function tableShowsInitials(page, when) {
                       `the high-score table with ${INITIALS} ${when}`);
 }
 
-// The run seed the first page plays with (?seed=N), shown on its death screen.
-const RUN_SEED = 424242;
-
 async function main() {
   let browser = await launch();
   let {page, titleAfter} = await openGame(browser, `?seed=${RUN_SEED}`);
@@ -224,7 +145,7 @@ async function main() {
   await die(page);
   await waitForScreen(page, (t) => t.includes(`run seed: ${RUN_SEED}`),
                       `the death screen showing the run seed ${RUN_SEED} of ?seed=${RUN_SEED}`);
-  await typeInitials(page);
+  await typeInitials(page, INITIALS);
   await page.keyboard.press('Enter');
   // The save counts as done only once the storage holds it, so by the time
   // the screen moves on the table must be there.
@@ -282,8 +203,6 @@ try {
   }
   process.exitCode = 1;
 } finally {
-  for (const browser of browsers) {
-    await browser.close().catch(() => {});
-  }
+  await browsers.closeAll();
   fs.rmSync(userDataDir, {recursive: true, force: true});
 }

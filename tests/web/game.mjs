@@ -31,6 +31,32 @@ export function launchChromium(options) {
   });
 }
 
+// The browsers a test has open, so that every one is closed at its end,
+// whatever happens on the way.
+export class OpenBrowsers {
+  constructor() {
+    this.open = new Set();
+  }
+
+  async launch(options) {
+    const browser = await launchChromium(options);
+    this.open.add(browser);
+    return browser;
+  }
+
+  async close(browser) {
+    this.open.delete(browser);
+    await browser.close();
+  }
+
+  async closeAll() {
+    for (const browser of this.open) {
+      await browser.close().catch(() => {});
+    }
+    this.open.clear();
+  }
+}
+
 export async function screenText(page) {
   return page.evaluate(() => typeof Module !== 'undefined' && Module.screenText ?
                                  Module.screenText() : '');
@@ -131,3 +157,102 @@ export async function hop(page, owl) {
   }
 }
 
+
+// Records every error the page logs (console errors, uncaught errors, failed
+// requests, HTTP errors) in `problems`.
+export function recordProblems(page, problems) {
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      problems.push(`console error: ${message.text()}`);
+    }
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) {
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    }
+  });
+}
+
+// How many hops the owl is from the first thing in a facing that is not open
+// ground or a seed, when that is a tree or a bug; null when it is the exit,
+// the screen's edge or the status line.
+function hopsToDeath(text, owl, facing) {
+  const rows = text.split('\n');
+  const [dx, dy] = HOP[facing];
+  for (let hops = 1; ; ++hops) {
+    const row = owl.row + hops * dy;
+    const thing = row >= 1 ? (rows[row] || '')[owl.column + hops * dx] : undefined;
+    if (thing === ' ' || thing === '@') {
+      continue;
+    }
+    return thing === '#' || thing === '}' ? hops : null;
+  }
+}
+
+// Flies the owl into a tree (or a bug): straight at the nearest one in line,
+// or, with none in line, a hop in a random open facing (never the exit,
+// which would start a new map).
+export async function die(page) {
+  for (let step = 0; step < 200; ++step) {
+    const text = await waitForScreen(page, (t) => dead(t) || mapReady(t), 'the owl on its map');
+    if (dead(text)) {
+      return;
+    }
+    let owl = findOwl(text);
+    const distances = [0, 1, 2, 3].map((f) => hopsToDeath(text, owl, f));
+    let facing = -1;
+    distances.forEach((hops, f) => {
+      if (hops !== null && (facing < 0 || hops < distances[facing])) {
+        facing = f;
+      }
+    });
+    if (facing < 0) {
+      const open = [0, 1, 2, 3].filter((f) => [' ', '@'].includes(ahead(text, owl, f)));
+      facing = open[Math.floor(Math.random() * open.length)];
+    }
+    owl = await turn(page, owl, facing);
+    if (owl) {
+      await hop(page, owl);
+    }
+  }
+  fail('the owl did not die in 200 hops');
+}
+
+// The death screen takes keys only after a moment: the first initial is
+// typed until it shows, then the others (Enter is left to the caller).
+export async function typeInitials(page, initials) {
+  const typed = (count) => (t) => t.includes(`your initials: ${initials.slice(0, count)
+                                                               .split('').join(' ')}`);
+  await waitForScreen(page, (t) => t.includes('your initials: _ _ _'),
+                      'the initials to be asked for');
+  const deadline = Date.now() + 10000;
+  while (!typed(1)(await screenText(page))) {
+    if (Date.now() > deadline) {
+      fail('the death screen takes no initials');
+    }
+    await page.keyboard.press(initials[0].toLowerCase());
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  await page.keyboard.type(initials.slice(1).toLowerCase());
+  await waitForScreen(page, typed(initials.length), `the initials ${initials}`);
+}
+
+// What the browser's storage holds of the high-score table ('' for none).
+export async function storedTable(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA')
+                      .get('/save/highscores.csv');
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? new TextDecoder().decode(get.result.contents) : '');
+      };
+    };
+  }));
+}

@@ -268,7 +268,7 @@ TEST(HeadlessChoice, SettingsHoldAcrossRestartsAndTheEnvironmentChoosesOtherwise
     EXPECT_EQ(game.startUp(false), -1);
     EXPECT_EQ(game.getFailedManager(),
               "DisplayManager failed to start: BREVANE_PLATFORM is 'console', but this engine "
-              "runs on desktop or headless");
+              "runs on desktop, headless or template");
     unsetenv("BREVANE_PLATFORM");
 }
 

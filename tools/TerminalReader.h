@@ -119,8 +119,8 @@ private:
     }
 
     void command(const std::string& parameters, char final) {
-        if (!parameters.empty() && (parameters[0] == '?' || parameters[0] == '>' ||
-                                    parameters[0] == '<')) {
+        if (!parameters.empty() &&
+            (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '<')) {
             // Private modes and the keyboard protocol's flags.
             return;
         }

@@ -284,8 +284,8 @@ std::size_t TerminalKeyDecoder::decodeControlSequence(std::size_t at,
         }
         const char final = pending[i + 1];
         if (final >= 'A' && final <= 'E') {
-            out.push_back({TerminalInput::TYPED,
-                           static_cast<Keyboard::Key>(key::F1 + (final - 'A'))});
+            out.push_back(
+                {TerminalInput::TYPED, static_cast<Keyboard::Key>(key::F1 + (final - 'A'))});
         }
         return i + 2 - at;
     }

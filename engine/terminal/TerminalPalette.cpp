@@ -65,8 +65,7 @@ int TerminalPalette::nearestOf256(ColorBytes color) {
     const int g = nearestCubeLevel(color.g);
     const int b = nearestCubeLevel(color.b);
     const int cube = CUBE_START + 36 * r + 6 * g + b;
-    const int cubeDistance =
-        squaredDistance(CUBE_LEVELS[r], CUBE_LEVELS[g], CUBE_LEVELS[b], color);
+    const int cubeDistance = squaredDistance(CUBE_LEVELS[r], CUBE_LEVELS[g], CUBE_LEVELS[b], color);
     // The grey nearest the colour's mean, which may lie nearer than the cube.
     const int mean = (color.r + color.g + color.b) / 3;
     int grey = (mean - 8 + 5) / 10;

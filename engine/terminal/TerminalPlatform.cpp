@@ -58,8 +58,8 @@ bool localeIsUtf8() {
     const std::string saved = current != nullptr ? current : "C";
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
-    const bool utf8 =
-        codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+    const bool utf8 = codeset != nullptr &&
+                      (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
     std::setlocale(LC_CTYPE, saved.c_str());
     return utf8;
 }

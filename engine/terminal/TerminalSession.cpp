@@ -34,8 +34,8 @@ volatile std::sig_atomic_t closePending = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
 
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP,
-                                 SIGSYS};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 constexpr int CLOSE_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int NOTE_SIGNALS[] = {SIGWINCH, SIGCONT, SIGTSTP};
 

@@ -85,9 +85,10 @@ TEST_F(PlatformTest, TheBuildHoldsItsPlatformsByName) {
         EXPECT_NE(bv::findPlatform(name), nullptr) << name;
     }
     EXPECT_EQ(bv::findPlatform(PlatformType::BROWSER), nullptr) << "the browser build's alone";
-    EXPECT_EQ(bv::registerPlatform(PlatformType::HEADLESS,
-                                   []() -> bv::Platform& { return ScriptedPlatform::getInstance(); }),
-              -1)
+    EXPECT_EQ(
+        bv::registerPlatform(PlatformType::HEADLESS,
+                             []() -> bv::Platform& { return ScriptedPlatform::getInstance(); }),
+        -1)
         << "a name is taken once";
 
     bv::GameManager& game = bv::GameManager::getInstance();

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -133,8 +133,7 @@ termios TerminalChild::before{};
 
 bool sameSettings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] &&
-           a.c_cc[VTIME] == b.c_cc[VTIME];
+           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
 // In the child: the engine started on the terminal platform.
@@ -257,8 +256,8 @@ int pressAndReleaseW() {
     while (!closed && Clock::now() < deadline) {
         bv::PlatformEvent event;
         while (platform.pollEvent(event)) {
-            pressed = pressed ||
-                      (event.type == bv::PlatformEvent::KEY_PRESSED && event.key == bv::Keyboard::W);
+            pressed = pressed || (event.type == bv::PlatformEvent::KEY_PRESSED &&
+                                  event.key == bv::Keyboard::W);
             released = released || (pressed && event.type == bv::PlatformEvent::KEY_RELEASED &&
                                     event.key == bv::Keyboard::W);
             closed = closed || event.type == bv::PlatformEvent::CLOSED;

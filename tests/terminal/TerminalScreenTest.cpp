@@ -47,8 +47,8 @@ std::string colorText(unsigned int color, Depth depth) {
 
 // Whether the terminal shows the frame: every cell's character and
 // background, and the foreground of every cell that is not blank.
-::testing::AssertionResult shows(const TerminalReader& terminal, const CellScreen& frame,
-                                 int left, int top, Depth depth) {
+::testing::AssertionResult shows(const TerminalReader& terminal, const CellScreen& frame, int left,
+                                 int top, Depth depth) {
     for (int row = 0; row < ROWS; ++row) {
         for (int column = 0; column < COLUMNS; ++column) {
             const bv::ScreenCell want = frame.getCell(column, row);
@@ -57,9 +57,9 @@ std::string colorText(unsigned int color, Depth depth) {
             if (got.character != character || got.background != colorText(want.background, depth) ||
                 (want.character != ' ' && got.foreground != colorText(want.foreground, depth))) {
                 return ::testing::AssertionFailure()
-                       << "cell " << column << ", " << row << " shows '" << got.character
-                       << "' in " << got.foreground << " on " << got.background << ", not '"
-                       << character << "' in " << colorText(want.foreground, depth) << " on "
+                       << "cell " << column << ", " << row << " shows '" << got.character << "' in "
+                       << got.foreground << " on " << got.background << ", not '" << character
+                       << "' in " << colorText(want.foreground, depth) << " on "
                        << colorText(want.background, depth);
             }
         }
@@ -178,9 +178,9 @@ TEST(TerminalPalette, NearestOf256AndTheDepthATerminalSays) {
     const struct {
         unsigned int color;
         int index;
-    } colors[] = {{BLACK, 16},       {0xFFFFFFFFu, 231}, {RED, 196},         {GREEN, 46},
-                  {ORANGE, 214},     {0x875F00FFu, 94},  {0x808080FFu, 244}, {0x800080FFu, 90},
-                  {0x9D692EFFu, 130}};
+    } colors[] = {{BLACK, 16},        {0xFFFFFFFFu, 231}, {RED, 196},
+                  {GREEN, 46},        {ORANGE, 214},      {0x875F00FFu, 94},
+                  {0x808080FFu, 244}, {0x800080FFu, 90},  {0x9D692EFFu, 130}};
     for (const auto& c : colors) {
         EXPECT_EQ(TerminalPalette::nearestOf256(bv::unpackColor(c.color)), c.index)
             << std::hex << c.color;

@@ -273,6 +273,9 @@ void TerminalPlatform::collectInput() {
     queueAll(events);
 
     readInput();
+    inputs.clear();
+    inputs.swap(earlyInputs);
+    decoder.decode(now, escapeDelay, inputs);
     if (decoder.isWaiting()) {
         // An ESC, or a sequence cut between two reads: wait for the rest
         // now rather than a frame later, so Escape answers in this frame.
@@ -280,10 +283,8 @@ void TerminalPlatform::collectInput() {
         poll(&in, 1, static_cast<int>(escapeDelay.count()));
         readInput();
         now = SteadyClock::now();
+        decoder.decode(now, escapeDelay, inputs);
     }
-    inputs.clear();
-    inputs.swap(earlyInputs);
-    decoder.decode(now, escapeDelay, inputs);
     for (const TerminalInput& input : inputs) {
         handle(input, now);
     }

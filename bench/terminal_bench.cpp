@@ -21,7 +21,9 @@
 //   repo=$(pwd) && scratch=$(mktemp -d) && cp -r build/run/Resources build/run/bv-font.ttf
 //   "$scratch" cd "$scratch" && "$repo/build/bin/terminal_bench"
 // Options: --seconds N of ordinary play measured (default 4), --hops N
-// latencies measured (default 20).
+// latencies measured (default 20), --term NAME the terminal's TERM (default
+// xterm-256color, whose terminfo clears in the background colour; with
+// tmux-256color's, which does not, a full redraw writes every cell).
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -419,26 +421,29 @@ void printRowMs(const char* what, const std::vector<double>& a, const std::vecto
 int main(int argc, char** argv) {
     int seconds = 4;
     int hops = 20;
+    std::string term = "xterm-256color";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
             seconds = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--hops" && i + 1 < argc) {
             hops = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--term" && i + 1 < argc) {
+            term = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: terminal_bench [--seconds N] [--hops N]\n");
+            std::fprintf(stderr, "usage: terminal_bench [--seconds N] [--hops N] [--term NAME]\n");
             return 2;
         }
     }
-    const Figures colors256 = measure("xterm-256color", nullptr, seconds, hops);
-    const Figures direct = measure("xterm-256color", "truecolor", seconds, hops);
+    const Figures colors256 = measure(term.c_str(), nullptr, seconds, hops);
+    const Figures direct = measure(term.c_str(), "truecolor", seconds, hops);
     for (const Figures* figures : {&colors256, &direct}) {
         if (!figures->error.empty()) {
             std::fprintf(stderr, "terminal_bench: %s\n", figures->error.c_str());
             return 1;
         }
     }
-    std::printf("The game on a %d x %d pseudo-terminal (TERM=xterm-256color):\n", COLUMNS, ROWS);
+    std::printf("The game on a %d x %d pseudo-terminal (TERM=%s):\n", COLUMNS, ROWS, term.c_str());
     std::printf("  %-34s %26s   %26s\n", "", "256 colours", "24-bit colour");
     std::printf("  %-34s %8s %8s %8s   %8s %8s %8s\n", "", "median", "p99", "max", "median", "p99",
                 "max");

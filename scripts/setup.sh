@@ -4,8 +4,8 @@
 #   (none)    everything the game, its tests, tools and packages need
 #   --engine  only what building and installing the engine alone needs
 #             (cmake -DBREVANE_ENGINE_ONLY=ON): the compiler, CMake, Ninja,
-#             the platforms' libraries (SFML, ncurses), and the font tools
-#             and font the cell font is made with
+#             the platforms' libraries (SFML and Xlib, ncurses), and the
+#             font tools and font the cell font is made with
 #   --bench   also what the benchmarks compare with and profile by, which
 #             neither the game nor its tests need: libtcod (libtcod-dev) and
 #             perf (linux-perf)

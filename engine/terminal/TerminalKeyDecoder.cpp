@@ -342,8 +342,10 @@ std::size_t TerminalKeyDecoder::decodeControlSequence(std::size_t at,
         input.kind = TerminalInput::RELEASED;
     }
     const bool control = (modifiers & 4u) != 0;
-    if (control && found == key::C && input.kind != TerminalInput::RELEASED) {
-        input = {TerminalInput::INTERRUPT, key::UNDEFINED_KEY};
+    const bool pressed = input.kind == TerminalInput::PRESSED || input.kind == TerminalInput::TYPED;
+    if (control && (found == key::C || found == key::Z) && pressed) {
+        input = {found == key::C ? TerminalInput::INTERRUPT : TerminalInput::SUSPEND,
+                 key::UNDEFINED_KEY};
     }
     out.push_back(input);
     return used;
@@ -381,8 +383,9 @@ std::size_t TerminalKeyDecoder::decodeOne(std::size_t at, std::vector<TerminalIn
         }
         return 2;
     }
-    if (c == 0x03) {
-        out.push_back({TerminalInput::INTERRUPT, key::UNDEFINED_KEY});
+    if (c == 0x03 || c == 0x1A) {
+        out.push_back(
+            {c == 0x03 ? TerminalInput::INTERRUPT : TerminalInput::SUSPEND, key::UNDEFINED_KEY});
         return 1;
     }
     if (c >= 0x80) {

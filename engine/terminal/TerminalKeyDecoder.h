@@ -20,6 +20,8 @@ struct TerminalInput {
         RELEASED,
         // Ctrl+C, which the game takes as closing its window.
         INTERRUPT,
+        // Ctrl+Z, which stops the program as a shell's job.
+        SUSPEND,
         // The terminal's focus reports.
         FOCUS_GAINED,
         FOCUS_LOST,

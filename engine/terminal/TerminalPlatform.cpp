@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <langinfo.h>
 #include <poll.h>
@@ -206,12 +207,17 @@ void TerminalPlatform::readInput() {
         }
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             // EIO: the terminal hung up.
-            if (!closeQueued) {
-                closeQueued = true;
-                queueEvent(PlatformEvent::ofType(PlatformEvent::CLOSED));
-            }
+            queueClose();
         }
         return;
+    }
+}
+
+void TerminalPlatform::queueClose() {
+    // Once: the engine shuts down at the first.
+    if (!closeQueued) {
+        closeQueued = true;
+        queueEvent(PlatformEvent::ofType(PlatformEvent::CLOSED));
     }
 }
 
@@ -240,10 +246,14 @@ void TerminalPlatform::handle(const TerminalInput& input, SteadyClock::time_poin
         queueEvent(PlatformEvent::ofKey(PlatformEvent::KEY_RELEASED, input.key));
         break;
     case TerminalInput::INTERRUPT:
-        if (!closeQueued) {
-            closeQueued = true;
-            queueEvent(PlatformEvent::ofType(PlatformEvent::CLOSED));
-        }
+        queueClose();
+        break;
+    case TerminalInput::SUSPEND:
+        // Stopped as a shell's job is on Ctrl+Z: the session gives the
+        // terminal back first and takes it again when the program goes on.
+        keyHold.forgetAll();
+        queueEvent(PlatformEvent::ofType(PlatformEvent::FOCUS_LOST));
+        std::raise(SIGTSTP);
         break;
     case TerminalInput::FOCUS_LOST:
         // The engine releases what is held; the repeats that follow the
@@ -288,9 +298,8 @@ void TerminalPlatform::collectInput() {
     for (const TerminalInput& input : inputs) {
         handle(input, now);
     }
-    if ((TerminalSession::takeCloseRequest() || TerminalSession::isLost()) && !closeQueued) {
-        closeQueued = true;
-        queueEvent(PlatformEvent::ofType(PlatformEvent::CLOSED));
+    if (TerminalSession::takeCloseRequest() || TerminalSession::isLost()) {
+        queueClose();
     }
 }
 

@@ -76,6 +76,8 @@ private:
     void readInput();
     void handle(const TerminalInput& input, SteadyClock::time_point now);
     void queueAll(const std::vector<PlatformEvent>& events);
+    // The game's end, as a window's close button asks for it.
+    void queueClose();
     bool checkSize();
     void record(std::size_t bytes, bool whole);
 

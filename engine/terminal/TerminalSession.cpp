@@ -105,11 +105,30 @@ void onNote(int signal) {
     if (signal == SIGWINCH) {
         resized = 1;
     } else if (signal == SIGTSTP) {
-        // Stopped with the terminal as it was found; SIGCONT takes it back.
+        // Stopped, by the signal's own default action, with the terminal as
+        // it was found; taken again when the program goes on. (A process
+        // group with no shell to continue it is not stopped at all, and
+        // goes on at once.)
         if (active.load()) {
             restoreTerminal(TCSANOW);
         }
-        std::raise(SIGSTOP);
+        struct sigaction stop {};
+        stop.sa_handler = SIG_DFL;
+        sigemptyset(&stop.sa_mask);
+        struct sigaction ours {};
+        sigaction(SIGTSTP, &stop, &ours);
+        sigset_t tstp;
+        sigemptyset(&tstp);
+        sigaddset(&tstp, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+        std::raise(SIGTSTP);
+        sigprocmask(SIG_BLOCK, &tstp, nullptr);
+        sigaction(SIGTSTP, &ours, nullptr);
+        if (active.load()) {
+            tcsetattr(session.inputFd, TCSANOW, &session.raw);
+            continued = 1;
+            resized = 1;
+        }
     } else if (signal == SIGCONT) {
         if (active.load()) {
             tcsetattr(session.inputFd, TCSANOW, &session.raw);

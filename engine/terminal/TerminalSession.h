@@ -17,8 +17,8 @@ namespace bv {
 // - from the handler of a crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 //   SIGABRT, SIGQUIT, SIGTRAP, SIGSYS), which then raises the signal again
 //   with its default action, so the program still dies of it;
-// - before the program stops for SIGTSTP (back in raw mode, and the screen
-//   drawn again, when it continues).
+// - before the program stops for SIGTSTP (Ctrl+Z), back in raw mode when it
+//   continues (takeContinued tells the platform to set the screen up again).
 //
 // SIGTERM, SIGHUP and SIGINT are only noted (takeCloseRequest), so the game
 // ends through the engine, as it does when a window is closed; a handler

@@ -89,7 +89,7 @@ struct GlyphBox {
 // the top of the line.
 GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight);
 
-// What the display hands the platform at a flush: the Parts' quads, drawn
+// What the display hands the platform at a flush: the display's quads, drawn
 // with the glyph texture of `glyphSize`, and the same frame as cells, for a
 // platform that draws characters itself.
 struct FrameBatch {

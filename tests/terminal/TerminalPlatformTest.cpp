@@ -369,14 +369,15 @@ TEST(TerminalPlatform, ACrashGivesTheTerminalBackAndStillKills) {
         if (!startEngine()) {
             return CHILD_FAILED;
         }
-        std::raise(SIGSEGV);
-        return CHILD_FAILED;
+        // An abort, which (unlike SIGSEGV) a sanitizer build leaves to the
+        // program's own handler too.
+        std::abort();
     });
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.answerQueries(false));
     const int status = child.finish();
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
     EXPECT_NE(child.output.find("\x1b[?1049l"), std::string::npos);
     EXPECT_NE(child.output.find("\x1b[?25h"), std::string::npos);
 }

@@ -41,6 +41,7 @@ constexpr int NOTE_SIGNALS[] = {SIGWINCH, SIGCONT, SIGTSTP};
 
 struct sigaction previousActions[NSIG];
 bool installed[NSIG];
+void (*installedHandlers[NSIG])(int);
 
 // Async-signal-safe: write and tcsetattr only.
 void writeAll(int fd, const char* bytes, std::size_t length) {
@@ -152,14 +153,22 @@ void install(int signal, void (*handler)(int)) {
         return;
     }
     installed[signal] = sigaction(signal, &action, nullptr) == 0;
+    installedHandlers[signal] = handler;
 }
 
 void uninstallAll() {
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (installed[signal]) {
-            sigaction(signal, &previousActions[signal], nullptr);
-            installed[signal] = false;
+        if (!installed[signal]) {
+            continue;
         }
+        // A handler installed after ours (the program's own, for SIGTERM
+        // say) stays.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 &&
+            current.sa_handler == installedHandlers[signal]) {
+            sigaction(signal, &previousActions[signal], nullptr);
+        }
+        installed[signal] = false;
     }
 }
 

@@ -22,10 +22,10 @@ namespace bv {
 //
 // SIGTERM, SIGHUP and SIGINT are only noted (takeCloseRequest), so the game
 // ends through the engine, as it does when a window is closed; a handler
-// that was installed before for one of them is still called. A second one
-// before the game has ended restores the terminal and ends the program by
-// the signal's default action. A signal that was ignored (nohup) stays
-// ignored.
+// that was installed before for one of them is still called, and one
+// installed after keeps its place at end(). A second one before the game
+// has ended restores the terminal and ends the program by the signal's
+// default action. A signal that was ignored (nohup) stays ignored.
 class TerminalSession {
 public:
     // Takes the terminal on `inputFd` and `outputFd`: saves its settings,

@@ -17,7 +17,7 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 
 const char* const USAGE =
-    R"(Usage: brevane [--fullscreen] [--help | --version | --test]
+    R"(Usage: brevane [--fullscreen | --terminal] [--help | --version | --test]
 
 An arcade game in a window of character cells: you are an owl on a forest
 made anew for every level. Collect the seeds (@), keep clear of the trees (#)
@@ -28,6 +28,8 @@ Options:
   (none)      play
   --fullscreen
               play full screen (F11 switches to a window and back)
+  --terminal  play in this terminal instead of a window (at least 115 x 30;
+              no sound); BREVANE_PLATFORM=terminal does the same
   --test      run the built-in self-test instead of the game; the exit
               status is the number of failed checks
   --help      show this help and exit
@@ -99,9 +101,14 @@ int main(int argc, char* argv[]) {
     // of --help and --version is the one answered.
     const char* request = nullptr;
     bool fullscreen = false;
+    bool terminal = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fullscreen") == 0) {
             fullscreen = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--terminal") == 0) {
+            terminal = true;
             continue;
         }
         if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
@@ -130,6 +137,11 @@ int main(int argc, char* argv[]) {
     display.setFullscreen(fullscreen);
     display.setWindowIcon("Resources/icon.png");
     bv::GameManager& game = bv::GameManager::getInstance();
+    if (terminal && game.setPlatform("terminal") != 0) {
+        std::fprintf(stderr, "brevane: this build cannot play in a terminal (it was built "
+                             "without ncurses, Debian's libncurses-dev)\n");
+        return 1;
+    }
     if (game.startUp(false) != 0) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");
         // The roll-back has already closed the log, so the player would see

@@ -205,10 +205,14 @@ int GameManager::runFrames(int count) {
 }
 
 int GameManager::setPlatform(PlatformType type) {
+    return setPlatform(std::string_view(type.getName()));
+}
+
+int GameManager::setPlatform(std::string_view name) {
     if (isStarted()) {
         return -1;
     }
-    return choosePlatform(type);
+    return choosePlatform(name);
 }
 
 PlatformType GameManager::getPlatform() const {

@@ -24,8 +24,8 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 
 const char* const USAGE =
-    R"(Usage: brevane [--fullscreen] [--seed N | --daily] [--record FILE]
-       brevane --replay FILE [--verify | --fast]
+    R"(Usage: brevane [--fullscreen | --terminal] [--seed N | --daily] [--record FILE]
+       brevane --replay FILE [--verify | --fast | --terminal]
        brevane --help | --version | --test
 
 An arcade game in a window of character cells: you are an owl on a forest
@@ -37,6 +37,8 @@ Options:
   (none)      play
   --fullscreen
               play full screen (F11 switches to a window and back)
+  --terminal  play in this terminal instead of a window (at least 115 x 30;
+              no sound); BREVANE_PLATFORM=terminal does the same
   --seed N    play every run with run seed N (0 to 4294967295): the same
               forests and bugs as anyone else's run with that seed; the
               death screen shows each run's seed
@@ -175,13 +177,18 @@ int main(int argc, char* argv[]) {
     display.setFullscreenToggleKey(true);
     display.setFullscreen(line.fullscreen);
     display.setWindowIcon("Resources/icon.png");
+    bv::GameManager& game = bv::GameManager::getInstance();
+    if (line.terminal && game.setPlatform("terminal") != 0) {
+        std::fprintf(stderr, "brevane: this build cannot play in a terminal (it was built "
+                             "without ncurses, Debian's libncurses-dev)\n");
+        return 1;
+    }
     if (!line.replayFile.empty()) {
         return replay(line);
     }
     setChosenRunSeed(line.daily ? std::optional<std::uint32_t>(todaysSeed()) : line.seed);
     setRunRecordingFile(line.recordFile);
 
-    bv::GameManager& game = bv::GameManager::getInstance();
     if (game.startUp(false) != 0) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");
         // The roll-back has already closed the log, so the player would see

@@ -1,38 +1,89 @@
 # The engine library (namespace bv), the cell font and the installed package:
 # everything a game programmer needs, and all an engine-only build makes.
 
-# The engine's core knows no platform; each platform is a folder of its own,
-# and the build chooses the folders: the desktop build holds the desktop
-# (SFML) and the headless platform, the browser build the browser and the
-# headless platform.
-if(EMSCRIPTEN)
-    set(ENGINE_PLATFORM_FOLDER browser)
-else()
-    set(ENGINE_PLATFORM_FOLDER desktop)
-    find_package(SFML 2.5 COMPONENTS graphics window system audio REQUIRED)
+# The engine's core (engine/*.cpp) knows no platform. Each platform is a
+# folder of engine/ with a platform.cmake beside its sources, which finds
+# what the platform needs and, when it is all there, adds the platform with
+# brevane_add_platform() below; a build holds every platform whose
+# dependencies it found. The build's own platform, the one a program starts
+# on unless it chooses another, is the first of this list that it holds.
+set(BREVANE_PLATFORM_FOLDERS desktop browser terminal headless template)
+
+if(NOT EMSCRIPTEN)
     find_package(Threads REQUIRED)
 endif()
-file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp
-     ${PROJECT_SOURCE_DIR}/engine/headless/*.cpp
-     ${PROJECT_SOURCE_DIR}/engine/${ENGINE_PLATFORM_FOLDER}/*.cpp)
+file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 add_library(brevane_engine STATIC ${ENGINE_SOURCES})
 # Includes are written from the repository root; the installed package has
 # its own include root (see below).
 target_include_directories(brevane_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
 target_compile_options(brevane_engine PRIVATE ${BREVANE_WARNINGS})
 if(NOT EMSCRIPTEN)
-    # The headers that name SFML's key codes declare them only where the
-    # desktop platform is built.
-    target_compile_definitions(brevane_engine PUBLIC BREVANE_DESKTOP_PLATFORM=1)
-    target_link_libraries(brevane_engine PUBLIC sfml-graphics sfml-window sfml-system sfml-audio
-                          Threads::Threads)
-    # The desktop asks the X display itself what SFML does not tell: whether
-    # the window is maximised (engine/desktop/X11WindowState.h). As a linker
-    # flag, so a game linking the installed static library needs only Xlib's
-    # development files (libx11-dev), and because SFML's own CMake package
-    # defines an empty target named X11.
-    target_link_libraries(brevane_engine PRIVATE -lX11)
+    target_link_libraries(brevane_engine PUBLIC Threads::Threads)
 endif()
+
+# brevane_add_platform(NAME name REGISTER function
+#                      [LIBRARIES library...] [DEFINITIONS definition...]
+#                      [PACKAGE_DEPENDENCIES cmake-line...] [DEBIAN_DEPENDS package...]
+#                      [PUBLIC_HEADERS])
+# Adds the platform of the calling platform.cmake's folder to the engine:
+# every .cpp of the folder, the libraries it links (public: the engine is a
+# static library, so a game links them too) and the definitions its public
+# headers need. `function` is the folder's `void bv::function()`, which
+# registers the platform by `name` (bv::registerPlatform); the build calls
+# it before the engine first looks a platform up. PACKAGE_DEPENDENCIES are
+# the lines the installed CMake package needs to find those libraries again
+# (find_dependency(...)), DEBIAN_DEPENDS what the development package
+# depends on for them, and PUBLIC_HEADERS installs the folder's headers
+# with the core's.
+function(brevane_add_platform)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "PUBLIC_HEADERS" "NAME;REGISTER"
+                          "LIBRARIES;DEFINITIONS;PACKAGE_DEPENDENCIES;DEBIAN_DEPENDS")
+    if(NOT arg_NAME OR NOT arg_REGISTER)
+        message(FATAL_ERROR "brevane_add_platform: NAME and REGISTER are needed")
+    endif()
+    set(folder ${CMAKE_CURRENT_LIST_DIR})
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+    target_sources(brevane_engine PRIVATE ${sources})
+    if(arg_LIBRARIES)
+        target_link_libraries(brevane_engine PUBLIC ${arg_LIBRARIES})
+    endif()
+    if(arg_DEFINITIONS)
+        target_compile_definitions(brevane_engine PUBLIC ${arg_DEFINITIONS})
+    endif()
+    if(arg_PUBLIC_HEADERS)
+        file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
+        set_property(GLOBAL APPEND PROPERTY BREVANE_PLATFORM_HEADERS ${headers})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY BREVANE_PLATFORMS ${arg_NAME})
+    set_property(GLOBAL APPEND PROPERTY BREVANE_PLATFORM_REGISTRATIONS ${arg_REGISTER})
+    set_property(GLOBAL APPEND PROPERTY BREVANE_PLATFORM_PACKAGE_DEPENDENCIES
+                 ${arg_PACKAGE_DEPENDENCIES})
+    set_property(GLOBAL APPEND PROPERTY BREVANE_PLATFORM_DEBIAN_DEPENDS ${arg_DEBIAN_DEPENDS})
+    message(STATUS "Engine platform: ${arg_NAME}")
+endfunction()
+
+foreach(folder ${BREVANE_PLATFORM_FOLDERS})
+    include(${PROJECT_SOURCE_DIR}/engine/${folder}/platform.cmake)
+endforeach()
+get_property(BREVANE_PLATFORMS GLOBAL PROPERTY BREVANE_PLATFORMS)
+
+# The build's list of platforms: a function that calls each folder's
+# register function, in the order of the folders.
+get_property(registrations GLOBAL PROPERTY BREVANE_PLATFORM_REGISTRATIONS)
+set(platform_list "// Made by cmake/Engine.cmake: the platforms this build holds.\n")
+string(APPEND platform_list "namespace bv {\n\n")
+foreach(register ${registrations})
+    string(APPEND platform_list "void ${register}();\n")
+endforeach()
+string(APPEND platform_list "\nvoid registerPlatformsOfThisBuild() {\n")
+foreach(register ${registrations})
+    string(APPEND platform_list "    ${register}();\n")
+endforeach()
+string(APPEND platform_list "}\n\n} // namespace bv\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/PlatformsOfThisBuild.cpp
+     CONTENT "${platform_list}")
+target_sources(brevane_engine PRIVATE ${CMAKE_BINARY_DIR}/generated/PlatformsOfThisBuild.cpp)
 
 # --- The cell font ----------------------------------------------------------
 
@@ -101,10 +152,11 @@ set(BREVANE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/libbrevane-dev)
 
 add_library(brevane::engine ALIAS brevane_engine)
 set_target_properties(brevane_engine PROPERTIES EXPORT_NAME engine)
-# The public headers: the core's and the headless platform's (a game's tests
-# drive it); the desktop platform's stay inside the library.
-file(GLOB ENGINE_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.h
-     ${PROJECT_SOURCE_DIR}/engine/headless/*.h)
+# The public headers: the core's and those of the platforms that give theirs
+# (headless: a game's tests drive it); the others stay inside the library.
+get_property(platform_headers GLOBAL PROPERTY BREVANE_PLATFORM_HEADERS)
+file(GLOB ENGINE_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.h)
+list(APPEND ENGINE_HEADERS ${platform_headers})
 target_sources(brevane_engine PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
                FILES ${ENGINE_HEADERS})
 
@@ -114,6 +166,9 @@ install(TARGETS brevane_engine EXPORT brevaneTargets
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brevane COMPONENT dev)
 install(EXPORT brevaneTargets NAMESPACE brevane:: DESTINATION ${BREVANE_INSTALL_CMAKEDIR}
         COMPONENT dev)
+# What the installed package must find again for the platforms' libraries.
+get_property(package_dependencies GLOBAL PROPERTY BREVANE_PLATFORM_PACKAGE_DEPENDENCIES)
+list(JOIN package_dependencies "\n" BREVANE_PLATFORM_PACKAGE_DEPENDENCIES)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/brevaneConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/package/brevaneConfig.cmake
                               INSTALL_DESTINATION ${BREVANE_INSTALL_CMAKEDIR}

@@ -104,12 +104,14 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DebianGamesFolder.cmake)
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libbrevane-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# The engine's headers include SFML's, and it links Xlib; its CMake package
-# hands games the cell font from the game's package.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsfml-dev (>= 2.5), libx11-dev")
+# The engine links its platforms' libraries (and its headers include the
+# desktop's SFML), each platform naming the package it needs; its CMake
+# package hands games the cell font from the game's package.
+get_property(dev_depends GLOBAL PROPERTY BREVANE_PLATFORM_DEBIAN_DEPENDS)
 if(TARGET brevane)
-    string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", brevane (= ${PROJECT_VERSION})")
+    list(APPEND dev_depends "brevane (= ${PROJECT_VERSION})")
 endif()
+list(JOIN dev_depends ", " CPACK_DEBIAN_DEV_PACKAGE_DEPENDS)
 
 # Archives for other systems: one per package, each unpacking into a folder
 # of its own (bin/, share/ ...) that runs from wherever it is put.

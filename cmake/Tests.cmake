@@ -17,6 +17,11 @@ foreach(dir ${TEST_DIRS})
     if(NOT IS_DIRECTORY ${dir} OR suite STREQUAL "common")
         continue()
     endif()
+    # A folder named after a platform (tests/terminal) tests that platform,
+    # and is built where the platform is.
+    if(suite IN_LIST BREVANE_PLATFORM_FOLDERS AND NOT suite IN_LIST BREVANE_PLATFORMS)
+        continue()
+    endif()
     file(GLOB suite_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(NOT suite_sources)
         continue()

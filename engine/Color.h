@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace bv {
 
@@ -31,5 +32,20 @@ enum channelToExtract : int {
     BLUE_CHANNEL = 2,
     ALPHA_CHANNEL = 3
 };
+
+// A packed colour 0xRRGGBBAA (red in the top byte, alpha in the lowest), as
+// the display and the platforms pass colours, taken apart into its bytes.
+struct ColorBytes {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+};
+
+constexpr ColorBytes unpackColor(unsigned int packed) {
+    return ColorBytes{static_cast<std::uint8_t>(packed >> 24),
+                      static_cast<std::uint8_t>(packed >> 16),
+                      static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed)};
+}
 
 } // namespace bv

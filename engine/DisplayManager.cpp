@@ -54,11 +54,12 @@ unsigned int glyphSizeOfCell(float w, float h) {
 
 void appendQuad(std::vector<Vertex>& vertices, float left, float top, float right, float bottom,
                 unsigned int color, float texLeft, float texTop, float texRight, float texBottom) {
+    const ColorBytes bytes = unpackColor(color);
     Vertex corner;
-    corner.r = static_cast<std::uint8_t>(color >> 24);
-    corner.g = static_cast<std::uint8_t>(color >> 16);
-    corner.b = static_cast<std::uint8_t>(color >> 8);
-    corner.a = static_cast<std::uint8_t>(color);
+    corner.r = bytes.r;
+    corner.g = bytes.g;
+    corner.b = bytes.b;
+    corner.a = bytes.a;
     // A full map queues some 40,000 corners a frame: the quad is made here
     // and appended in one insert, a third of the time of six push_backs.
     Vertex quad[6] = {corner, corner, corner, corner, corner, corner};
@@ -138,9 +139,7 @@ int DisplayManager::startUp() {
     settings.pictureHeight = verticalPixels;
     settings.columns = horizontal;
     settings.rows = vertical;
-    settings.glyphSize =
-        glyphSizeOfCell(static_cast<float>(horizontalPixels) / static_cast<float>(horizontal),
-                        static_cast<float>(verticalPixels) / static_cast<float>(vertical));
+    settings.glyphSize = glyphSizeOfCell(settings.cellWidth(), settings.cellHeight());
     settings.fullscreen = fullscreen;
     settings.fontPath = FileLocations::getInstance().findDataFile(fontFile);
     // The platform's font library opens the file itself: something there
@@ -244,8 +243,8 @@ int DisplayManager::drawCh(Vector pos, char ch, Color color) const {
           y <= static_cast<float>(vertical))) {
         return 0;
     }
-    const float w = static_cast<float>(horizontalPixels) / static_cast<float>(horizontal);
-    const float h = static_cast<float>(verticalPixels) / static_cast<float>(vertical);
+    const float w = cellSize(horizontalPixels, horizontal);
+    const float h = cellSize(verticalPixels, vertical);
     const float px = x * w;
     const float py = y * h;
 
@@ -552,15 +551,16 @@ unsigned int RGBAToUInt32ColorConverter(unsigned char r, unsigned char g, unsign
 }
 
 unsigned char extractInt32ColorChannel(unsigned int color, channelToExtract channel) {
+    const ColorBytes bytes = unpackColor(color);
     switch (channel) {
     case RED_CHANNEL:
-        return static_cast<unsigned char>((color >> 24) % 256);
+        return bytes.r;
     case GREEN_CHANNEL:
-        return static_cast<unsigned char>((color >> 16) % 256);
+        return bytes.g;
     case BLUE_CHANNEL:
-        return static_cast<unsigned char>((color >> 8) % 256);
+        return bytes.b;
     default:
-        return static_cast<unsigned char>(color % 256);
+        return bytes.a;
     }
 }
 

@@ -242,10 +242,14 @@ void GameManager::setFrameObserver(std::function<void(const FrameTiming&)> obser
 }
 
 int GameManager::setPlatform(PlatformType type) {
+    return setPlatform(std::string_view(type.getName()));
+}
+
+int GameManager::setPlatform(std::string_view name) {
     if (isStarted()) {
         return -1;
     }
-    return choosePlatform(type);
+    return choosePlatform(name);
 }
 
 PlatformType GameManager::getPlatform() const {

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/Clock.h"
 #include "engine/Manager.h"
@@ -59,12 +61,15 @@ public:
     // headless platform the clock moves on a frame time instead.
     void endFrame(long long workMicroseconds, bool paced);
 
-    // The platform the next start-up opens its window on: the desktop, or
+    // The platform the next start-up opens its window on: the desktop,
     // headless (no display, GPU or audio device; see
-    // engine/headless/HeadlessPlatform.h). A setting: it holds until changed,
-    // across restarts, and wins over BREVANE_PLATFORM in the environment.
-    // 0, or -1 while started or when this build has no such platform.
+    // engine/headless/HeadlessPlatform.h), or any other this build holds. A
+    // setting: it holds until changed, across restarts, and wins over
+    // BREVANE_PLATFORM in the environment. 0, or -1 while started or when
+    // this build has no such platform.
     int setPlatform(PlatformType type);
+    // The same by the name BREVANE_PLATFORM takes ("terminal").
+    int setPlatform(std::string_view name);
     // The platform in use, or the one the next start-up would use.
     PlatformType getPlatform() const;
     // Whether the platform lets a game start threads (a browser may not).

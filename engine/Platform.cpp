@@ -1,21 +1,55 @@
 #include "engine/Platform.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
+
+#include "engine/SilentSound.h"
 
 namespace bv {
 
+// Made by the build from the platform folders it holds
+// (cmake/Engine.cmake): calls each folder's register function.
+void registerPlatformsOfThisBuild();
+
 namespace {
 
-constexpr PlatformType ALL_PLATFORMS[] = {PlatformType::DESKTOP, PlatformType::HEADLESS,
-                                          PlatformType::BROWSER};
+struct Registration {
+    PlatformType type;
+    PlatformInstance instance;
+};
+
+// This build's platforms. The folders' register functions run on the first
+// lookup, not at static initialisation: a static library keeps no object
+// file that nothing refers to, and the order of static initialisers across
+// files is unknown.
+std::vector<Registration>& registrations() {
+    static std::vector<Registration> registered;
+    static bool builtInsRegistered = false;
+    if (!builtInsRegistered) {
+        builtInsRegistered = true;
+        registerPlatformsOfThisBuild();
+    }
+    return registered;
+}
 
 // Chosen in code; it wins over the environment.
 std::optional<PlatformType> codeChoice;
 // The platform the display runs on, between its start-up and shut-down.
 Platform* runningPlatform = nullptr;
+
+const Registration* findRegistration(std::string_view name) {
+    for (const Registration& registration : registrations()) {
+        if (name == registration.type.getName()) {
+            return &registration;
+        }
+    }
+    return nullptr;
+}
 
 // The platform BREVANE_PLATFORM names: nothing when it is unset or empty,
 // and `known` false when it names no platform of this build.
@@ -26,22 +60,21 @@ std::optional<PlatformType> environmentChoice(bool& known, std::string& named) {
         return std::nullopt;
     }
     named = value;
-    for (PlatformType type : ALL_PLATFORMS) {
-        if (named == platformName(type) && findPlatform(type) != nullptr) {
-            return type;
-        }
+    if (const Registration* registration = findRegistration(named)) {
+        return registration->type;
     }
     known = false;
     return std::nullopt;
 }
 
-std::string platformsOfThisBuild() {
+std::string namesOfThisBuild() {
+    const std::vector<PlatformType> types = platformsOfThisBuild();
     std::string names;
-    for (PlatformType type : ALL_PLATFORMS) {
-        if (findPlatform(type) != nullptr) {
-            names += names.empty() ? "" : " or ";
-            names += platformName(type);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        if (i > 0) {
+            names += i + 1 == types.size() ? " or " : ", ";
         }
+        names += types[i].getName();
     }
     return names;
 }
@@ -52,6 +85,10 @@ bool Platform::flushFile(int descriptor) {
     return ::fsync(descriptor) == 0;
 }
 
+std::ostream& operator<<(std::ostream& out, PlatformType type) {
+    return out << type.getName();
+}
+
 GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight) {
     GlyphBox box;
     box.top = -static_cast<float>(size);
@@ -60,16 +97,149 @@ GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight) {
     return box;
 }
 
-const char* platformName(PlatformType type) {
-    switch (type) {
-    case PlatformType::DESKTOP:
-        return "desktop";
-    case PlatformType::HEADLESS:
-        return "headless";
-    case PlatformType::BROWSER:
-        return "browser";
+// --- What every platform shares ---------------------------------------------
+
+Platform::Platform(PlatformType platformType)
+    : type(platformType), windowOpen(false), keyRepeat(true) {}
+
+PlatformType Platform::getType() const {
+    return type;
+}
+
+int Platform::openWindow(const WindowSettings& settings, std::string& error) {
+    closeWindow();
+    windowSettings = settings;
+    keyRepeat = true;
+    if (open(settings, error) != 0) {
+        return -1;
     }
-    return "unknown";
+    windowOpen = true;
+    return 0;
+}
+
+void Platform::closeWindow() {
+    if (windowOpen) {
+        close();
+        windowOpen = false;
+    }
+    events.clear();
+}
+
+bool Platform::isOpen() const {
+    return windowOpen;
+}
+
+const WindowSettings& Platform::getWindowSettings() const {
+    return windowSettings;
+}
+
+void Platform::setWindowTitle(const std::string& /*title*/) {}
+
+void Platform::setKeyRepeat(bool enabled) {
+    keyRepeat = enabled;
+    applyKeyRepeat(enabled);
+}
+
+bool Platform::getKeyRepeat() const {
+    return keyRepeat;
+}
+
+bool Platform::pollEvent(PlatformEvent& event) {
+    if (events.empty()) {
+        collectInput();
+    }
+    if (events.empty()) {
+        return false;
+    }
+    event = events.front();
+    events.pop_front();
+    return true;
+}
+
+void Platform::queueEvent(const PlatformEvent& event) {
+    if (event.type == PlatformEvent::KEY_PRESSED && event.repeat && !keyRepeat) {
+        return;
+    }
+    events.push_back(event);
+}
+
+std::size_t Platform::getQueuedEventCount() const {
+    return events.size();
+}
+
+void Platform::collectInput() {}
+
+void Platform::applyKeyRepeat(bool /*enabled*/) {}
+
+int Platform::fitPictureToWindow() {
+    return windowOpen ? 0 : -1;
+}
+
+int Platform::setFullscreen(bool /*fullscreen*/) {
+    return -1;
+}
+
+GlyphBox Platform::getGlyph(unsigned char /*character*/, unsigned int size) {
+    return wholeCellGlyph(size, windowSettings.cellWidth(), windowSettings.cellHeight());
+}
+
+std::unique_ptr<PlatformSound> Platform::makeSound() {
+    return std::make_unique<SilentSound>();
+}
+
+std::unique_ptr<PlatformSound> Platform::makeMusic() {
+    return std::make_unique<SilentSound>();
+}
+
+void Platform::runLoop(const std::function<bool()>& frame) {
+    while (frame()) {
+    }
+}
+
+void Platform::endFrame(int /*frameTimeMs*/, int sleepMs, bool paced) {
+    if (paced && sleepMs >= 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    }
+}
+
+bool Platform::hasThreads() const {
+    return true;
+}
+
+// --- The platforms of this build --------------------------------------------
+
+int registerPlatform(PlatformType type, PlatformInstance instance) {
+    if (instance == nullptr || findRegistration(type.getName()) != nullptr) {
+        return -1;
+    }
+    registrations().push_back(Registration{type, instance});
+    return 0;
+}
+
+std::vector<PlatformType> platformsOfThisBuild() {
+    std::vector<PlatformType> types;
+    for (const Registration& registration : registrations()) {
+        types.push_back(registration.type);
+    }
+    return types;
+}
+
+Platform* findPlatform(std::string_view name) {
+    const Registration* registration = findRegistration(name);
+    return registration != nullptr ? &registration->instance() : nullptr;
+}
+
+Platform* findPlatform(PlatformType type) {
+    return findPlatform(std::string_view(type.getName()));
+}
+
+PlatformType defaultPlatformType() {
+    // Every build registers at least the headless platform.
+    return registrations().front().type;
+}
+
+const char* platformName(PlatformType type) {
+    return type.getName();
 }
 
 PlatformType chosenPlatformType() {
@@ -81,12 +251,17 @@ PlatformType chosenPlatformType() {
     return environmentChoice(known, named).value_or(defaultPlatformType());
 }
 
-int choosePlatform(PlatformType type) {
-    if (findPlatform(type) == nullptr) {
+int choosePlatform(std::string_view name) {
+    const Registration* registration = findRegistration(name);
+    if (registration == nullptr) {
         return -1;
     }
-    codeChoice = type;
+    codeChoice = registration->type;
     return 0;
+}
+
+int choosePlatform(PlatformType type) {
+    return choosePlatform(std::string_view(type.getName()));
 }
 
 void clearPlatformChoice() {
@@ -100,7 +275,7 @@ Platform* resolvePlatform(std::string& error) {
         environmentChoice(known, named);
         if (!known) {
             error = "BREVANE_PLATFORM is '" + named + "', but this engine runs on " +
-                    platformsOfThisBuild();
+                    namesOfThisBuild();
             return nullptr;
         }
     }

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/EventKeyboard.h"
@@ -11,10 +14,34 @@
 
 namespace bv {
 
-// The platforms the engine can run on. A build holds some of them (the
-// desktop build: desktop and headless; the browser build: the browser and
-// headless); GameManager::setPlatform or BREVANE_PLATFORM chooses one.
-enum class PlatformType { DESKTOP, HEADLESS, BROWSER };
+// A platform, by the name BREVANE_PLATFORM and GameManager::setPlatform take
+// ("desktop", "headless", "terminal", ...). Every platform of a build is
+// registered under its name (registerPlatform below), so a new platform
+// needs no entry here: PlatformType("terminal") names it. The three
+// constants are the names games and tests have always chosen by.
+class PlatformType {
+public:
+    // `name` must outlive the program (a string literal).
+    constexpr explicit PlatformType(const char* name) : name(name) {}
+    constexpr const char* getName() const { return name; }
+    friend constexpr bool operator==(PlatformType a, PlatformType b) {
+        return std::string_view(a.name) == std::string_view(b.name);
+    }
+
+    static const PlatformType DESKTOP;
+    static const PlatformType HEADLESS;
+    static const PlatformType BROWSER;
+
+private:
+    const char* name;
+};
+
+inline constexpr PlatformType PlatformType::DESKTOP{"desktop"};
+inline constexpr PlatformType PlatformType::HEADLESS{"headless"};
+inline constexpr PlatformType PlatformType::BROWSER{"browser"};
+
+// Prints the name (for test messages).
+std::ostream& operator<<(std::ostream& out, PlatformType type);
 
 // One corner of a queued quad, in picture pixels, with its colour and its
 // texture coordinate in the platform's glyph texture (in texels). Laid out
@@ -62,7 +89,7 @@ struct GlyphBox {
 // the top of the line.
 GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight);
 
-// What the display hands the platform at a flush: the Parts' quads, drawn
+// What the display hands the platform at a flush: the display's quads, drawn
 // with the glyph texture of `glyphSize`, and the same frame as cells, for a
 // platform that draws characters itself.
 struct FrameBatch {
@@ -90,12 +117,38 @@ struct PlatformEvent {
     };
     Type type = OTHER;
     Keyboard::Key key = Keyboard::UNDEFINED_KEY;
+    // A KEY_PRESSED the system repeats while the key is held (not the first
+    // press); dropped while key repeat is off (Platform::setKeyRepeat).
+    bool repeat = false;
     Mouse::Button button = Mouse::UNDEFINED_MOUSE_BUTTON;
     // The pointer, in picture pixels (0 .. 1472, 0 .. 960 for the standard
     // picture; outside it when the pointer is on a bar beside the picture).
     float x = 0;
     float y = 0;
+
+    static PlatformEvent ofType(Type type) {
+        PlatformEvent event;
+        event.type = type;
+        return event;
+    }
+    static PlatformEvent ofKey(Type type, Keyboard::Key key, bool repeat = false) {
+        PlatformEvent event = ofType(type);
+        event.key = key;
+        event.repeat = repeat;
+        return event;
+    }
+    static PlatformEvent ofButton(Type type, Mouse::Button button) {
+        PlatformEvent event = ofType(type);
+        event.button = button;
+        return event;
+    }
 };
+
+// The size of one cell in pixels: `pixels` across `cells`; 1 for a grid of
+// no cells, as before a window opens.
+inline float cellSize(int pixels, int cells) {
+    return cells > 0 ? static_cast<float>(pixels) / static_cast<float>(cells) : 1.0f;
+}
 
 // What the display asks of the window it opens.
 struct WindowSettings {
@@ -115,40 +168,65 @@ struct WindowSettings {
     // The window's icon, a picture file already looked up (FileLocations);
     // "" for the platform's own. A platform without icons ignores it.
     std::string iconPath;
+
+    // One cell of the picture in pixels (12.8 x 32); 1 before any is set.
+    float cellWidth() const { return cellSize(pictureWidth, columns); }
+    float cellHeight() const { return cellSize(pictureHeight, rows); }
 };
 
 class PlatformSound;
 
 // Everything the engine needs of the machine it runs on: a window that
 // shows a frame of quads and reports its input, a sound device, the pacing
-// of frames and whether threads are there. The managers call only this; each
-// platform lives in a folder of its own under engine/ (desktop/, headless/,
-// browser/). engine/headless/ is the plainest one and the model for a new
-// platform: every function below says what it must do.
+// of frames and whether threads are there. The managers call only this.
+//
+// Each platform lives in a folder of its own under engine/ (desktop/,
+// headless/, browser/, terminal/) with a platform.cmake that adds it to the
+// build, and registers itself by name (registerPlatform). What every
+// platform needs is done here once: the queue of input events and its
+// filtering of repeated keys, the cell size, the frame's sleep and a silent
+// sound. engine/template/ is a platform with every function stubbed and a
+// line on what it must do: a new platform starts as a copy of it.
+//
+// Functions a platform must write are pure; the others do what a platform
+// without the feature needs, and a platform overrides them when it has it.
 class Platform {
 public:
-    Platform() = default;
+    explicit Platform(PlatformType type);
     virtual ~Platform() = default;
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    virtual PlatformType getType() const = 0;
+    PlatformType getType() const;
 
     // --- The window -------------------------------------------------------
 
-    // Opens the window for the picture and loads the cell font; 0, or -1
-    // with the reason in `error` and nothing left open.
-    virtual int openWindow(const WindowSettings& settings, std::string& error) = 0;
-    // Closes the window and forgets the font; harmless when none is open.
-    virtual void closeWindow() = 0;
-    virtual void setWindowTitle(const std::string& title) = 0;
-    // Whether holding a key repeats its press.
-    virtual void setKeyRepeat(bool enabled) = 0;
-    // Takes the next pending input event; false when there is none.
-    virtual bool pollEvent(PlatformEvent& event) = 0;
+    // Opens the window for the picture and loads the cell font (closing one
+    // already open first); 0, or -1 with the reason in `error` and nothing
+    // left open. Input queued before is dropped, and held keys repeat until
+    // setKeyRepeat says otherwise.
+    int openWindow(const WindowSettings& settings, std::string& error);
+    // Closes the window and forgets the font and the input queued;
+    // harmless when none is open.
+    void closeWindow();
+    // Whether a window is open (between a successful openWindow and
+    // closeWindow).
+    bool isOpen() const;
+    // The settings of the window open or last opened.
+    const WindowSettings& getWindowSettings() const;
+    // Shows the title where the platform has a place for one.
+    virtual void setWindowTitle(const std::string& title);
+    // Whether holding a key repeats its press: when off, the presses a
+    // platform marks as repeats never reach the engine.
+    void setKeyRepeat(bool enabled);
+    bool getKeyRepeat() const;
+    // Takes the next pending input event; false when there is none. Every
+    // input event reaches the engine through here.
+    bool pollEvent(PlatformEvent& event);
     // Scales the picture evenly into the window's present size (letterboxed,
-    // never stretched); 0, or -1 when no window is open.
-    virtual int fitPictureToWindow() = 0;
+    // never stretched); 0, or -1 when no window is open. A platform whose
+    // picture never changes size has nothing to do.
+    virtual int fitPictureToWindow();
     // Shows the picture full screen (letterboxed like a window, never
     // stretched) or back in a window. A platform that makes its window anew
     // for it keeps everything set on the old one (title, key repeat, the
@@ -157,17 +235,16 @@ public:
     // be released in the new one. 0 once the window is in that state (a
     // platform with no full screen to switch may do nothing and answer 0),
     // -1 when this platform cannot show it.
-    virtual int setFullscreen(bool fullscreen) {
-        (void)fullscreen;
-        return -1;
-    }
+    virtual int setFullscreen(bool fullscreen);
 
     // --- Drawing a frame --------------------------------------------------
 
     // The bold glyph of a character at a pixel size, from the cell font. The
     // glyph texture keeps a white square at its top-left corner: background
-    // quads sample texel (1, 1) to show their vertex colour flat.
-    virtual GlyphBox getGlyph(unsigned char character, unsigned int size) = 0;
+    // quads sample texel (1, 1) to show their vertex colour flat. A platform
+    // that draws the frame from its cells keeps this one, which rasterises
+    // nothing (wholeCellGlyph).
+    virtual GlyphBox getGlyph(unsigned char character, unsigned int size);
     // Draws a batch over what the frame holds so far.
     virtual void draw(const FrameBatch& batch) = 0;
     // Shows the frame drawn since the last clear.
@@ -178,26 +255,25 @@ public:
 
     // --- Sound ------------------------------------------------------------
 
-    // A sound effect, decoded into memory when it loads.
-    virtual std::unique_ptr<PlatformSound> makeSound() = 0;
-    // A music track, streamed while it plays.
-    virtual std::unique_ptr<PlatformSound> makeMusic() = 0;
+    // A sound effect, decoded into memory when it loads. Without a sound
+    // device: a silent one, which loads when its file can be read and plays
+    // nothing (SilentSound).
+    virtual std::unique_ptr<PlatformSound> makeSound();
+    // A music track, streamed while it plays; silent as above.
+    virtual std::unique_ptr<PlatformSound> makeMusic();
 
     // --- Frames and threads -----------------------------------------------
 
     // Runs the frame loop: calls `frame` until it answers false. A platform
     // whose frames are driven from outside hands `frame` to that instead
     // (the browser's need not: its endFrame gives the browser its turn).
-    virtual void runLoop(const std::function<bool()>& frame) {
-        while (frame()) {
-        }
-    }
+    virtual void runLoop(const std::function<bool()>& frame);
     // Ends a frame of `frameTimeMs` whose work left `sleepMs` of it unused:
-    // when `paced`, waits that long if it is 1 ms or more. A platform with a
+    // when `paced`, sleeps that long if it is 1 ms or more. A platform with a
     // clock of its own advances it by a whole frame time, paced or not.
-    virtual void endFrame(int frameTimeMs, int sleepMs, bool paced) = 0;
+    virtual void endFrame(int frameTimeMs, int sleepMs, bool paced);
     // Whether a map generator (or anything else) may start threads here.
-    virtual bool hasThreads() const { return true; }
+    virtual bool hasThreads() const;
 
     // --- Files -----------------------------------------------------------
 
@@ -239,15 +315,60 @@ public:
         (void)error;
         return true;
     }
+protected:
+    // Opens what openWindow promises, the settings already recorded; 0, or
+    // -1 with the reason in `error` and nothing left open.
+    virtual int open(const WindowSettings& settings, std::string& error) = 0;
+    // Closes what open opened; called only while a window is open.
+    virtual void close() = 0;
+    // Hands the input that arrived since the last call to queueEvent; called
+    // whenever pollEvent finds the queue empty. A platform whose input
+    // arrives by callbacks queues it there and has nothing to do here.
+    virtual void collectInput();
+    // Tells the system whether to repeat held keys, for a platform whose
+    // system can (the repeats it still sends are filtered anyway).
+    virtual void applyKeyRepeat(bool enabled);
+    // Adds an input event for the engine, in arrival order. A repeated
+    // press is dropped here while key repeat is off.
+    void queueEvent(const PlatformEvent& event);
+    // Input events queued and not yet taken.
+    std::size_t getQueuedEventCount() const;
+
+private:
+    PlatformType type;
+    WindowSettings windowSettings;
+    bool windowOpen;
+    bool keyRepeat;
+    std::deque<PlatformEvent> events;
 };
 
+// --- The platforms of this build --------------------------------------------
+
+// Gives the platform of a type; registered platforms are made on first use.
+using PlatformInstance = Platform& (*)();
+// Adds a platform to this build's list under its name; a second platform of
+// the same name is refused (-1). The first one registered is the build's
+// own. Each platform folder's register function calls it, and the build
+// calls every folder's function once, before the first lookup.
+int registerPlatform(PlatformType type, PlatformInstance instance);
+// This build's platforms, in the order they were registered.
+std::vector<PlatformType> platformsOfThisBuild();
+// The platform of a type, or null when the build has none.
+Platform* findPlatform(PlatformType type);
+// The platform of a name as BREVANE_PLATFORM spells it, or null.
+Platform* findPlatform(std::string_view name);
+// The build's own platform: the first registered (the desktop, or the
+// browser in the browser build).
+PlatformType defaultPlatformType();
+
 // The platform of the next or the running start-up: the one chosen with
-// choosePlatform, else the one BREVANE_PLATFORM names ("desktop",
-// "headless", "browser"), else the build's own.
+// choosePlatform, else the one BREVANE_PLATFORM names, else the build's own.
 PlatformType chosenPlatformType();
 // Chooses the platform for the next start-up; the choice is configuration
 // and holds until changed. -1 when this build has no such platform.
 int choosePlatform(PlatformType type);
+// The same by name ("terminal"); -1 when this build has none of that name.
+int choosePlatform(std::string_view name);
 // Forgets the choice, so BREVANE_PLATFORM or the build's own platform
 // decides again.
 void clearPlatformChoice();
@@ -262,11 +383,5 @@ Platform& currentPlatform();
 void setRunningPlatform(Platform* platform);
 // The name of a platform type, as BREVANE_PLATFORM spells it.
 const char* platformName(PlatformType type);
-
-// Provided by each build's list of platforms (engine/desktop/PlatformList.cpp
-// and engine/browser/PlatformList.cpp): the platform of a type, or null when
-// the build has none, and the build's own platform.
-Platform* findPlatform(PlatformType type);
-PlatformType defaultPlatformType();
 
 } // namespace bv

@@ -28,6 +28,8 @@ bool parseCommandLine(int argc, const char* const argv[], CommandLine& line, std
         };
         if (argument == "--fullscreen") {
             read.fullscreen = true;
+        } else if (argument == "--terminal") {
+            read.terminal = true;
         } else if (argument == "--help" || argument == "--version") {
             if (read.question.empty()) {
                 read.question = argument;
@@ -62,6 +64,10 @@ bool parseCommandLine(int argc, const char* const argv[], CommandLine& line, std
             error = refusal("unknown argument '" + argument + "'");
             return false;
         }
+    }
+    if (read.verify && read.terminal) {
+        error = refusal("'--verify' replays headless, '--terminal' in the terminal: choose one");
+        return false;
     }
     if (read.verify && read.fast) {
         error = refusal("'--verify' replays headless, '--fast' in the window: choose one");

@@ -10,6 +10,8 @@ struct CommandLine {
     // The first of --help and --version given; "" for neither.
     std::string question;
     bool fullscreen = false;
+    // --terminal: in the terminal the game was started in.
+    bool terminal = false;
     // --seed N, or today's for --daily: the run seed of every run.
     std::optional<std::uint32_t> seed;
     bool daily = false;

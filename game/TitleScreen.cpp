@@ -49,6 +49,7 @@ struct CommandLineOption {
 };
 const CommandLineOption COMMAND_LINE_OPTIONS[] = {
     {"--fullscreen", "play full screen (f11 switches back)"},
+    {"--terminal", "play in this terminal, 115 x 30 or more"},
     {"--help", "the keys, the options and the files"},
     {"--version", "the version"},
     {"--test", "run the built-in self-test"},

@@ -4,7 +4,8 @@
 #   (none)    everything the game, its tests, tools and packages need
 #   --engine  only what building and installing the engine alone needs
 #             (cmake -DBREVANE_ENGINE_ONLY=ON): the compiler, CMake, Ninja,
-#             SFML, and the font tools and font the cell font is made with
+#             the platforms' libraries (SFML and Xlib, ncurses), and the
+#             font tools and font the cell font is made with
 #   --bench   also what the benchmarks compare with and profile by, which
 #             neither the game nor its tests need: libtcod (libtcod-dev) and
 #             perf (linux-perf)
@@ -13,11 +14,21 @@
 #             PATH: a Node.js from elsewhere brings its own)
 set -euo pipefail
 
-PACKAGES=(g++ cmake ninja-build pkg-config libsfml-dev libgtest-dev libbenchmark-dev
+PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
           fonts-dejavu-core python3-fonttools xvfb xauth xdotool imagemagick clang
           libclang-rt-14-dev librsvg2-bin dpkg-dev lintian desktop-file-utils appstream man-db
-          libx11-dev openbox wmctrl x11-utils)
-ENGINE_PACKAGES=(g++ cmake ninja-build libsfml-dev libx11-dev fonts-dejavu-core python3-fonttools)
+          openbox wmctrl x11-utils)
+ENGINE_PACKAGES=(g++ cmake ninja-build pkg-config fonts-dejavu-core python3-fonttools)
+# Each platform folder names, one a line in its debian-packages file, the
+# packages it is built with and (marked "test") those only its tests need.
+for list in "$(dirname "$0")"/../engine/*/debian-packages; do
+    [ -f "$list" ] || continue
+    while read -r pkg use _; do
+        case "$pkg" in "" | "#"*) continue ;; esac
+        PACKAGES+=("$pkg")
+        [ "$use" = test ] || ENGINE_PACKAGES+=("$pkg")
+    done <"$list"
+done
 case "${1:-}" in
 --engine) PACKAGES=("${ENGINE_PACKAGES[@]}") ;;
 --bench) PACKAGES+=(libtcod-dev linux-perf) ;;

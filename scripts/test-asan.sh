@@ -18,9 +18,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_SANI
 # The examples' headless tests are among ctest's tests too, so they are built
 # (with the run folder they read) beside the unit tests.
 targets=(brevane soak world_collisions_test world_push_boxes_test examples_run_folder)
+# (A folder of a platform's tests has a binary only where the platform is built.)
+known=$(cmake --build "$build" --target help)
 for dir in tests/*/; do
     suite=$(basename "$dir")
-    if [ "$suite" != common ] && compgen -G "$dir*.cpp" >/dev/null; then
+    if [ "$suite" != common ] && compgen -G "$dir*.cpp" >/dev/null &&
+        grep -q "test_$suite\b" <<<"$known"; then
         targets+=("test_$suite")
     fi
 done

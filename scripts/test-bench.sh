@@ -38,5 +38,9 @@ run frame_bench '^BM_FlushAndSwap' "$build_dir/bin/frame_bench" --benchmark_min_
 run present_bench '^  map ' "$build_dir/bin/present_bench" --rounds 1 --frames 3
 run move_bench '^BM_Move/cells:1000000000/' "$build_dir/bin/move_bench" --benchmark_min_time=0.01
 run title_bench '^BM_TitleHighScores/fifo' "$build_dir/bin/title_bench" --benchmark_min_time=0.01
+# Built only where the terminal platform is.
+if [ -x "$build_dir/bin/terminal_bench" ]; then
+    run terminal_bench '^  key to the hop on screen' "$build_dir/bin/terminal_bench" --seconds 1 --hops 3
+fi
 [ $failures -eq 0 ] && echo "test-bench: passed"
 exit $((failures > 0))

@@ -42,7 +42,7 @@ mkdir "$empty"
 run "$empty" --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status, expected 0"
 [ -z "$err" ] || fail "--help: wrote to standard error: $err"
-for word in "Usage: brevane" --test --version --fullscreen F11 "w or space" esc bv-font.ttf Resources/ \
+for word in "Usage: brevane" --test --version --fullscreen --terminal F11 "w or space" esc bv-font.ttf Resources/ \
     brevane.log highscores.csv gametests_results.txt highscores.csv.testbackup; do
     grep -qF -- "$word" <<<"$out" || fail "--help: the usage does not mention \"$word\""
 done

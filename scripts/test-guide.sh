@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the code in the engine guide is real: every ```cpp block of
-# docs/engine.md appears in one of the examples (examples/*.cpp), every
-# ```cmake block in examples/CMakeLists.txt and every ```sprite block in one of
-# examples/sprites/*.sprite. C++ and CMake are compared line by line with the
+# docs/engine.md appears in one of the examples (examples/*.cpp) or in the
+# template platform (engine/template/), every ```cmake block in
+# examples/CMakeLists.txt or a platform's platform.cmake, and every ```sprite
+# block in one of examples/sprites/*.sprite. C++ and CMake are compared line by line with the
 # indentation taken off, so a quote may come from inside a function; sprite
 # files are compared exactly. Other blocks (shell, log text) are not checked.
 set -uo pipefail
@@ -14,10 +15,12 @@ trap 'rm -rf "$work"' EXIT
 
 # One file per fenced block: NNN.cpp, NNN.cmake, NNN.sprite or NNN.other.
 awk -v dir="$work" '
-    /^```/ {
+    /^[[:space:]]*```/ {
         if (inside) { inside = 0; close(file); next }
         inside = 1; n++
-        lang = substr($0, 4)
+        # A block in a list is indented; its fence may be too.
+        lang = $0
+        sub(/^[[:space:]]*```/, "", lang)
         if (lang != "cpp" && lang != "cmake" && lang != "sprite") lang = "other"
         file = sprintf("%s/%03d.%s", dir, n, lang)
         printf "" > file
@@ -46,8 +49,8 @@ checked=0
 for block in "$work"/*; do
     [ -e "$block" ] || continue
     case "$block" in
-    *.cpp) found "$block" strip examples/*.cpp || { echo "test-guide: not in any example:"; failures=$((failures + 1)); cat "$block"; } ;;
-    *.cmake) found "$block" strip examples/CMakeLists.txt || { echo "test-guide: not in examples/CMakeLists.txt:"; failures=$((failures + 1)); cat "$block"; } ;;
+    *.cpp) found "$block" strip examples/*.cpp engine/template/*.cpp engine/template/*.h || { echo "test-guide: not in any example:"; failures=$((failures + 1)); cat "$block"; } ;;
+    *.cmake) found "$block" strip examples/CMakeLists.txt engine/*/platform.cmake || { echo "test-guide: not in examples/CMakeLists.txt:"; failures=$((failures + 1)); cat "$block"; } ;;
     *.sprite) found "$block" exact examples/sprites/*.sprite || { echo "test-guide: not in any example sprite:"; failures=$((failures + 1)); cat "$block"; } ;;
     *) continue ;;
     esac

@@ -67,12 +67,6 @@ Mouse::Button engineButton(unsigned short button) {
     }
 }
 
-PlatformEvent eventOfType(PlatformEvent::Type type) {
-    PlatformEvent event;
-    event.type = type;
-    return event;
-}
-
 } // namespace
 
 // The page's event handlers, each queueing the engine's event for the next
@@ -90,13 +84,10 @@ struct BrowserEvents {
             // Within a key press the page may start its sound.
             BrowserSound::startAudio();
         }
-        if (type != EMSCRIPTEN_EVENT_KEYDOWN || !key->repeat || platform(user).keyRepeat) {
-            PlatformEvent event =
-                eventOfType(type == EMSCRIPTEN_EVENT_KEYDOWN ? PlatformEvent::KEY_PRESSED
-                                                             : PlatformEvent::KEY_RELEASED);
-            event.key = engineKey;
-            platform(user).queue(event);
-        }
+        const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        platform(user).queue(
+            PlatformEvent::ofKey(down ? PlatformEvent::KEY_PRESSED : PlatformEvent::KEY_RELEASED,
+                                 engineKey, down && key->repeat));
         // The browser's own shortcuts (reload, zoom, developer tools) stay
         // the browser's; the page takes the rest (no scrolling on space).
         const bool shortcut = key->ctrlKey || key->metaKey || key->altKey ||
@@ -127,21 +118,21 @@ struct BrowserEvents {
     }
 
     static EM_BOOL focus(int type, const EmscriptenFocusEvent*, void* user) {
-        platform(user).queue(eventOfType(type == EMSCRIPTEN_EVENT_BLUR
-                                             ? PlatformEvent::FOCUS_LOST
-                                             : PlatformEvent::FOCUS_GAINED));
+        platform(user).queue(PlatformEvent::ofType(type == EMSCRIPTEN_EVENT_BLUR
+                                                       ? PlatformEvent::FOCUS_LOST
+                                                       : PlatformEvent::FOCUS_GAINED));
         return EM_FALSE;
     }
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* change, void* user) {
         if (change->hidden) {
-            platform(user).queue(eventOfType(PlatformEvent::FOCUS_LOST));
+            platform(user).queue(PlatformEvent::ofType(PlatformEvent::FOCUS_LOST));
         }
         return EM_FALSE;
     }
 
     static EM_BOOL resize(int, const EmscriptenUiEvent*, void* user) {
-        platform(user).queue(eventOfType(PlatformEvent::RESIZED));
+        platform(user).queue(PlatformEvent::ofType(PlatformEvent::RESIZED));
         return EM_FALSE;
     }
 };
@@ -153,16 +144,17 @@ BrowserPlatform& BrowserPlatform::getInstance() {
     return *browser;
 }
 
-BrowserPlatform::BrowserPlatform()
-    : open(false), keyRepeat(true), cellWidth(1), cellHeight(1), framesRecorded(0), workStart(0),
-      lastFrameEnd(0), wakeLateness(0) {}
-
-PlatformType BrowserPlatform::getType() const {
-    return PlatformType::BROWSER;
+// Called by the build's list of platforms (engine/browser/platform.cmake).
+void registerBrowserPlatform() {
+    registerPlatform(PlatformType::BROWSER,
+                     []() -> Platform& { return BrowserPlatform::getInstance(); });
 }
 
-int BrowserPlatform::openWindow(const WindowSettings& settings, std::string& error) {
-    closeWindow();
+BrowserPlatform::BrowserPlatform()
+    : Platform(PlatformType::BROWSER), framesRecorded(0), workStart(0), lastFrameEnd(0),
+      wakeLateness(0) {}
+
+int BrowserPlatform::open(const WindowSettings& settings, std::string& error) {
     if (bvLoadCellFont(settings.fontPath.c_str()) != 0) {
         error = "could not open font file " + settings.fontPath;
         return -1;
@@ -171,13 +163,9 @@ int BrowserPlatform::openWindow(const WindowSettings& settings, std::string& err
                        settings.rows, error)) {
         return -1;
     }
-    cellWidth = static_cast<float>(settings.pictureWidth) / static_cast<float>(settings.columns);
-    cellHeight = static_cast<float>(settings.pictureHeight) / static_cast<float>(settings.rows);
     screen.resize(settings.columns, settings.rows);
-    pending.clear();
     setWindowTitle(settings.title);
     listen(true);
-    open = true;
     bvShowWindow(CANVAS, 1);
     workStart = lastFrameEnd = emscripten_get_now();
     return 0;
@@ -198,14 +186,9 @@ void BrowserPlatform::listen(bool on) {
     emscripten_set_resize_callback(page, user, EM_TRUE, on ? BrowserEvents::resize : nullptr);
 }
 
-void BrowserPlatform::closeWindow() {
-    if (!open) {
-        return;
-    }
+void BrowserPlatform::close() {
     listen(false);
     renderer.close();
-    pending.clear();
-    open = false;
     bvShowWindow(CANVAS, 0);
 }
 
@@ -213,37 +196,18 @@ void BrowserPlatform::setWindowTitle(const std::string& title) {
     emscripten_set_window_title(title.c_str());
 }
 
-void BrowserPlatform::setKeyRepeat(bool enabled) {
-    keyRepeat = enabled;
-}
-
 void BrowserPlatform::queue(PlatformEvent event) {
-    if (open) {
-        pending.push_back(event);
+    if (isOpen()) {
+        queueEvent(event);
     }
-}
-
-bool BrowserPlatform::pollEvent(PlatformEvent& event) {
-    if (pending.empty()) {
-        return false;
-    }
-    event = pending.front();
-    pending.pop_front();
-    return true;
 }
 
 int BrowserPlatform::fitPictureToWindow() {
-    if (!open) {
+    if (!isOpen()) {
         return -1;
     }
     renderer.fit();
     return 0;
-}
-
-GlyphBox BrowserPlatform::getGlyph(unsigned char /*character*/, unsigned int size) {
-    // The page draws the glyphs itself, from the frame's cells; the quads
-    // the display lays out are not drawn here.
-    return wholeCellGlyph(size, cellWidth, cellHeight);
 }
 
 void BrowserPlatform::draw(const FrameBatch& batch) {

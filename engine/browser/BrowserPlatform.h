@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,14 +42,8 @@ class BrowserPlatform : public Platform {
 public:
     static BrowserPlatform& getInstance();
 
-    PlatformType getType() const override;
-    int openWindow(const WindowSettings& settings, std::string& error) override;
-    void closeWindow() override;
     void setWindowTitle(const std::string& title) override;
-    void setKeyRepeat(bool enabled) override;
-    bool pollEvent(PlatformEvent& event) override;
     int fitPictureToWindow() override;
-    GlyphBox getGlyph(unsigned char character, unsigned int size) override;
     void draw(const FrameBatch& batch) override;
     void display() override;
     void clear(unsigned int color) override;
@@ -88,18 +81,15 @@ private:
     friend struct BrowserEvents;
 
     BrowserPlatform();
+    int open(const WindowSettings& settings, std::string& error) override;
+    void close() override;
 
     void queue(PlatformEvent event);
     void listen(bool on);
     void recordFrame(double now);
 
-    bool open;
-    bool keyRepeat;
-    float cellWidth;
-    float cellHeight;
     BrowserRenderer renderer;
     CellScreen screen;
-    std::deque<PlatformEvent> pending;
     // The last frames' work and intervals, oldest overwritten first.
     std::vector<double> frameWork;
     std::vector<double> frameIntervals;

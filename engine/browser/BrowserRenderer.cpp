@@ -7,6 +7,8 @@
 #include <emscripten/html5.h>
 #include <vector>
 
+#include "engine/Color.h"
+
 // The page's side (engine/browser/library_browser.js): the cell font as the
 // page's canvas text draws it.
 extern "C" {
@@ -271,10 +273,10 @@ void BrowserRenderer::applyClear() {
     if (!clearPending) {
         return;
     }
-    glClearColor(static_cast<float>(clearColor >> 24 & 0xFF) / 255.0f,
-                 static_cast<float>(clearColor >> 16 & 0xFF) / 255.0f,
-                 static_cast<float>(clearColor >> 8 & 0xFF) / 255.0f,
-                 static_cast<float>(clearColor & 0xFF) / 255.0f);
+    const ColorBytes clearBytes = unpackColor(clearColor);
+    glClearColor(
+        static_cast<float>(clearBytes.r) / 255.0f, static_cast<float>(clearBytes.g) / 255.0f,
+        static_cast<float>(clearBytes.b) / 255.0f, static_cast<float>(clearBytes.a) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     clearPending = false;
     drawnCells.assign(static_cast<std::size_t>(columns * rows), 0);
@@ -305,11 +307,12 @@ bool BrowserRenderer::backgroundShows(const CellDrawing& cell) {
 
 void BrowserRenderer::addQuad(float left, float top, float right, float bottom, unsigned int color,
                               int texLeft, int texTop, int texRight, int texBottom) {
+    const ColorBytes bytes = unpackColor(color);
     Corner corner;
-    corner.r = static_cast<std::uint8_t>(color >> 24);
-    corner.g = static_cast<std::uint8_t>(color >> 16);
-    corner.b = static_cast<std::uint8_t>(color >> 8);
-    corner.a = static_cast<std::uint8_t>(color);
+    corner.r = bytes.r;
+    corner.g = bytes.g;
+    corner.b = bytes.b;
+    corner.a = bytes.a;
     auto at = [&](float x, float y, int u, int v) {
         corner.x = x;
         corner.y = y;

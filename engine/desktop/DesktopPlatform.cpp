@@ -1,11 +1,10 @@
 #include "engine/desktop/DesktopPlatform.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
+#include "engine/Color.h"
 #include "engine/HeapMemory.h"
 #include "engine/InputManager.h"
 #include "engine/WindowFit.h"
@@ -23,9 +22,9 @@ static_assert(offsetof(Vertex, x) == offsetof(sf::Vertex, position));
 static_assert(offsetof(Vertex, r) == offsetof(sf::Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(sf::Vertex, texCoords));
 
-sf::Color unpackColor(unsigned int packed) {
-    return sf::Color(static_cast<sf::Uint8>(packed >> 24), static_cast<sf::Uint8>(packed >> 16),
-                     static_cast<sf::Uint8>(packed >> 8), static_cast<sf::Uint8>(packed));
+sf::Color sfmlColor(unsigned int packed) {
+    const ColorBytes bytes = unpackColor(packed);
+    return sf::Color(bytes.r, bytes.g, bytes.b, bytes.a);
 }
 
 Mouse::Button engineButton(sf::Mouse::Button button) {
@@ -50,16 +49,17 @@ DesktopPlatform& DesktopPlatform::getInstance() {
     return *desktop;
 }
 
-DesktopPlatform::DesktopPlatform()
-    : keyRepeat(true), fullscreen(false), windowedMaximised(false), focusLossPending(false),
-      presentation(Presentation::PICTURE) {}
-
-PlatformType DesktopPlatform::getType() const {
-    return PlatformType::DESKTOP;
+// Called by the build's list of platforms (engine/desktop/platform.cmake).
+void registerDesktopPlatform() {
+    registerPlatform(PlatformType::DESKTOP,
+                     []() -> Platform& { return DesktopPlatform::getInstance(); });
 }
 
-int DesktopPlatform::openWindow(const WindowSettings& settings, std::string& error) {
-    closeWindow();
+DesktopPlatform::DesktopPlatform()
+    : Platform(PlatformType::DESKTOP), fullscreen(false), windowedMaximised(false),
+      presentation(Presentation::PICTURE) {}
+
+int DesktopPlatform::open(const WindowSettings& settings, std::string& error) {
 #if defined(__linux__)
     // Without an X display the window library aborts the whole process;
     // refusing here lets the caller report why instead.
@@ -75,8 +75,6 @@ int DesktopPlatform::openWindow(const WindowSettings& settings, std::string& err
     picture.rows = settings.rows;
     picture.glyphSize = settings.glyphSize;
     title = settings.title;
-    // A new window repeats held keys until the engine says otherwise.
-    keyRepeat = true;
     windowedSize = sf::Vector2u(0, 0);
     windowedPosition = sf::Vector2i(0, 0);
     windowedMaximised = false;
@@ -87,7 +85,7 @@ int DesktopPlatform::openWindow(const WindowSettings& settings, std::string& err
     createWindow(settings.fullscreen, windowedSize);
     if (!font.loadFromFile(settings.fontPath)) {
         error = "could not open font file " + settings.fontPath;
-        closeWindow();
+        close();
         return -1;
     }
     screenFrame.forgetGlyphs();
@@ -135,7 +133,7 @@ void DesktopPlatform::applyWindowState() {
     // pointer, repeating keys, no vertical sync.
     window->setMouseCursorVisible(false);
     window->setVerticalSyncEnabled(true);
-    window->setKeyRepeatEnabled(keyRepeat);
+    window->setKeyRepeatEnabled(getKeyRepeat());
     if (icon.getSize().x > 0) {
         window->setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     }
@@ -170,7 +168,7 @@ void DesktopPlatform::restoreWindowPlace() {
     }
 }
 
-void DesktopPlatform::closeWindow() {
+void DesktopPlatform::close() {
     if (window) {
         if (window->isOpen()) {
             window->close();
@@ -180,7 +178,6 @@ void DesktopPlatform::closeWindow() {
     font = sf::Font();
     screenFrame.forgetGlyphs();
     fullscreen = false;
-    focusLossPending = false;
     presentation = Presentation::PICTURE;
     screenGlyphSize = ScreenGlyphSize();
 }
@@ -192,8 +189,7 @@ void DesktopPlatform::setWindowTitle(const std::string& newTitle) {
     }
 }
 
-void DesktopPlatform::setKeyRepeat(bool enabled) {
-    keyRepeat = enabled;
+void DesktopPlatform::applyKeyRepeat(bool enabled) {
     if (window) {
         window->setKeyRepeatEnabled(enabled);
     }
@@ -267,7 +263,9 @@ int DesktopPlatform::setFullscreen(bool fullScreen) {
     if (!fullScreen) {
         restoreWindowPlace();
     }
-    focusLossPending = true;
+    // A window made anew cannot report the release of keys held down in the
+    // old one: a focus loss releases them.
+    queueEvent(PlatformEvent::ofType(PlatformEvent::FOCUS_LOST));
     return fitPictureToWindow();
 }
 
@@ -319,19 +317,11 @@ PlatformEvent DesktopPlatform::translate(const sf::Event& sfEvent) const {
     return event;
 }
 
-bool DesktopPlatform::pollEvent(PlatformEvent& event) {
-    if (window && focusLossPending) {
-        focusLossPending = false;
-        event = PlatformEvent();
-        event.type = PlatformEvent::FOCUS_LOST;
-        return true;
-    }
+void DesktopPlatform::collectInput() {
     sf::Event sfEvent;
-    if (!window || !window->pollEvent(sfEvent)) {
-        return false;
+    while (window && window->pollEvent(sfEvent)) {
+        queueEvent(translate(sfEvent));
     }
-    event = translate(sfEvent);
-    return true;
 }
 
 GlyphBox DesktopPlatform::getGlyph(unsigned char character, unsigned int size) {
@@ -389,7 +379,7 @@ void DesktopPlatform::display() {
 
 void DesktopPlatform::clear(unsigned int color) {
     if (window) {
-        window->clear(unpackColor(color));
+        window->clear(sfmlColor(color));
     }
 }
 
@@ -399,12 +389,6 @@ std::unique_ptr<PlatformSound> DesktopPlatform::makeSound() {
 
 std::unique_ptr<PlatformSound> DesktopPlatform::makeMusic() {
     return std::make_unique<DesktopMusic>();
-}
-
-void DesktopPlatform::endFrame(int /*frameTimeMs*/, int sleepMs, bool paced) {
-    if (paced && sleepMs >= 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
-    }
 }
 
 } // namespace bv

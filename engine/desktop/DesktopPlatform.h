@@ -27,12 +27,7 @@ class DesktopPlatform : public Platform {
 public:
     static DesktopPlatform& getInstance();
 
-    PlatformType getType() const override;
-    int openWindow(const WindowSettings& settings, std::string& error) override;
-    void closeWindow() override;
     void setWindowTitle(const std::string& title) override;
-    void setKeyRepeat(bool enabled) override;
-    bool pollEvent(PlatformEvent& event) override;
     int fitPictureToWindow() override;
     int setFullscreen(bool fullscreen) override;
     GlyphBox getGlyph(unsigned char character, unsigned int size) override;
@@ -41,7 +36,6 @@ public:
     void clear(unsigned int color) override;
     std::unique_ptr<PlatformSound> makeSound() override;
     std::unique_ptr<PlatformSound> makeMusic() override;
-    void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
 
     // The open window; null when there is none.
     sf::RenderWindow* getRenderWindow() const;
@@ -71,6 +65,10 @@ private:
     };
 
     DesktopPlatform();
+    int open(const WindowSettings& settings, std::string& error) override;
+    void close() override;
+    void collectInput() override;
+    void applyKeyRepeat(bool enabled) override;
     // Makes the window (anew, when one is open) full screen or centred on
     // the desktop at `windowSize` (width 0: the size fitted to the desktop),
     // and sets on it everything the engine had set on the old one.
@@ -89,7 +87,6 @@ private:
     PictureGeometry picture;
     // What the engine asked of the window; a window made anew gets it again.
     std::string title;
-    bool keyRepeat;
     bool fullscreen;
     // The window's size, place and maximised state before it went full
     // screen, to go back to.
@@ -97,9 +94,6 @@ private:
     sf::Vector2i windowedPosition;
     bool windowedMaximised;
     sf::Image icon;
-    // A window made anew cannot report the release of keys held down in the
-    // old one: the next event polled is a focus loss, which releases them.
-    bool focusLossPending;
     // The game's view maps picture pixels onto the picture's area, so
     // pointer positions come back in picture pixels; the screen view maps
     // the area's own pixels onto it, for frames built at its resolution.

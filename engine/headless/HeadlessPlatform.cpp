@@ -1,7 +1,6 @@
 #include "engine/headless/HeadlessPlatform.h"
 
 #include "engine/Clock.h"
-#include "engine/headless/HeadlessSound.h"
 
 namespace bv {
 
@@ -23,28 +22,23 @@ constexpr bool BUILD_HAS_THREADS = true;
 
 } // namespace
 
+// Called by the build's list of platforms (engine/headless/platform.cmake).
+void registerHeadlessPlatform() {
+    registerPlatform(PlatformType::HEADLESS,
+                     []() -> Platform& { return HeadlessPlatform::getInstance(); });
+}
+
 HeadlessPlatform::HeadlessPlatform()
-    : open(false), cellWidth(1), cellHeight(1), framesShown(0),
-      threadsAvailable(BUILD_HAS_THREADS) {}
+    : Platform(PlatformType::HEADLESS), framesShown(0), threadsAvailable(BUILD_HAS_THREADS) {}
 
 // --- Injected input ---------------------------------------------------------
 
-void HeadlessPlatform::inject(PlatformEvent event) {
-    pending.push_back(event);
-}
-
 void HeadlessPlatform::pressKey(Keyboard::Key key) {
-    PlatformEvent event;
-    event.type = PlatformEvent::KEY_PRESSED;
-    event.key = key;
-    inject(event);
+    queueEvent(PlatformEvent::ofKey(PlatformEvent::KEY_PRESSED, key));
 }
 
 void HeadlessPlatform::releaseKey(Keyboard::Key key) {
-    PlatformEvent event;
-    event.type = PlatformEvent::KEY_RELEASED;
-    event.key = key;
-    inject(event);
+    queueEvent(PlatformEvent::ofKey(PlatformEvent::KEY_RELEASED, key));
 }
 
 void HeadlessPlatform::tapKey(Keyboard::Key key) {
@@ -53,48 +47,35 @@ void HeadlessPlatform::tapKey(Keyboard::Key key) {
 }
 
 void HeadlessPlatform::moveMouse(Vector cell) {
-    PlatformEvent event;
-    event.type = PlatformEvent::MOUSE_MOVED;
+    PlatformEvent event = PlatformEvent::ofType(PlatformEvent::MOUSE_MOVED);
     // The input manager takes picture pixels, as a window reports them.
-    event.x = cell.getX() * cellWidth;
-    event.y = cell.getY() * cellHeight;
-    inject(event);
+    event.x = cell.getX() * getWindowSettings().cellWidth();
+    event.y = cell.getY() * getWindowSettings().cellHeight();
+    queueEvent(event);
 }
 
 void HeadlessPlatform::pressMouseButton(Mouse::Button button) {
-    PlatformEvent event;
-    event.type = PlatformEvent::MOUSE_PRESSED;
-    event.button = button;
-    inject(event);
+    queueEvent(PlatformEvent::ofButton(PlatformEvent::MOUSE_PRESSED, button));
 }
 
 void HeadlessPlatform::releaseMouseButton(Mouse::Button button) {
-    PlatformEvent event;
-    event.type = PlatformEvent::MOUSE_RELEASED;
-    event.button = button;
-    inject(event);
+    queueEvent(PlatformEvent::ofButton(PlatformEvent::MOUSE_RELEASED, button));
 }
 
 void HeadlessPlatform::loseFocus() {
-    PlatformEvent event;
-    event.type = PlatformEvent::FOCUS_LOST;
-    inject(event);
+    queueEvent(PlatformEvent::ofType(PlatformEvent::FOCUS_LOST));
 }
 
 void HeadlessPlatform::gainFocus() {
-    PlatformEvent event;
-    event.type = PlatformEvent::FOCUS_GAINED;
-    inject(event);
+    queueEvent(PlatformEvent::ofType(PlatformEvent::FOCUS_GAINED));
 }
 
 void HeadlessPlatform::requestClose() {
-    PlatformEvent event;
-    event.type = PlatformEvent::CLOSED;
-    inject(event);
+    queueEvent(PlatformEvent::ofType(PlatformEvent::CLOSED));
 }
 
 std::size_t HeadlessPlatform::getPendingInputCount() const {
-    return pending.size();
+    return getQueuedEventCount();
 }
 
 // --- The last frame shown ---------------------------------------------------
@@ -146,54 +127,20 @@ bool HeadlessPlatform::hasThreads() const {
 
 // --- The platform -----------------------------------------------------------
 
-PlatformType HeadlessPlatform::getType() const {
-    return PlatformType::HEADLESS;
-}
-
-int HeadlessPlatform::openWindow(const WindowSettings& settings, std::string& /*error*/) {
-    cellWidth = static_cast<float>(settings.pictureWidth) / static_cast<float>(settings.columns);
-    cellHeight = static_cast<float>(settings.pictureHeight) / static_cast<float>(settings.rows);
+int HeadlessPlatform::open(const WindowSettings& settings, std::string& /*error*/) {
     screen.resize(settings.columns, settings.rows);
-    pending.clear();
     framesShown = 0;
-    open = true;
     Clock::startManualTime();
     return 0;
 }
 
-void HeadlessPlatform::closeWindow() {
-    if (!open) {
-        return;
-    }
-    open = false;
-    pending.clear();
+void HeadlessPlatform::close() {
     Clock::stopManualTime();
-}
-
-void HeadlessPlatform::setWindowTitle(const std::string& /*title*/) {}
-
-void HeadlessPlatform::setKeyRepeat(bool /*enabled*/) {}
-
-bool HeadlessPlatform::pollEvent(PlatformEvent& event) {
-    if (pending.empty()) {
-        return false;
-    }
-    event = pending.front();
-    pending.pop_front();
-    return true;
-}
-
-int HeadlessPlatform::fitPictureToWindow() {
-    return open ? 0 : -1;
 }
 
 int HeadlessPlatform::setFullscreen(bool /*fullscreen*/) {
     // The cells are the same full screen or not, so there is nothing to do.
-    return open ? 0 : -1;
-}
-
-GlyphBox HeadlessPlatform::getGlyph(unsigned char /*character*/, unsigned int size) {
-    return wholeCellGlyph(size, cellWidth, cellHeight);
+    return isOpen() ? 0 : -1;
 }
 
 void HeadlessPlatform::draw(const FrameBatch& batch) {
@@ -207,14 +154,6 @@ void HeadlessPlatform::display() {
 
 void HeadlessPlatform::clear(unsigned int color) {
     screen.clear(color);
-}
-
-std::unique_ptr<PlatformSound> HeadlessPlatform::makeSound() {
-    return std::make_unique<HeadlessSound>();
-}
-
-std::unique_ptr<PlatformSound> HeadlessPlatform::makeMusic() {
-    return std::make_unique<HeadlessSound>();
 }
 
 void HeadlessPlatform::endFrame(int frameTimeMs, int /*sleepMs*/, bool /*paced*/) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,29 +89,15 @@ public:
 private:
     HeadlessPlatform();
 
-    PlatformType getType() const override;
-    int openWindow(const WindowSettings& settings, std::string& error) override;
-    void closeWindow() override;
-    void setWindowTitle(const std::string& title) override;
-    void setKeyRepeat(bool enabled) override;
-    bool pollEvent(PlatformEvent& event) override;
-    int fitPictureToWindow() override;
+    int open(const WindowSettings& settings, std::string& error) override;
+    void close() override;
     int setFullscreen(bool fullscreen) override;
-    GlyphBox getGlyph(unsigned char character, unsigned int size) override;
     void draw(const FrameBatch& batch) override;
     void display() override;
     void clear(unsigned int color) override;
-    std::unique_ptr<PlatformSound> makeSound() override;
-    std::unique_ptr<PlatformSound> makeMusic() override;
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
     bool hasThreads() const override;
 
-    void inject(PlatformEvent event);
-
-    bool open;
-    float cellWidth;
-    float cellHeight;
-    std::deque<PlatformEvent> pending;
     CellScreen screen;
     unsigned long long framesShown;
     bool threadsAvailable;

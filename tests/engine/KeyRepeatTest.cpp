@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/InputManager.h"
 #include "engine/Platform.h"
-#include "engine/PlatformSound.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "tests/common/GameFixture.h"
 
@@ -18,21 +16,16 @@ namespace {
 // A platform that only writes down what the engine asks of its key repeat.
 class KeyRepeatRecorder : public bv::Platform {
 public:
+    KeyRepeatRecorder() : Platform(bv::PlatformType::HEADLESS) {}
     std::vector<bool> asked;
 
-    bv::PlatformType getType() const override { return bv::PlatformType::HEADLESS; }
-    int openWindow(const bv::WindowSettings&, std::string&) override { return 0; }
-    void closeWindow() override {}
-    void setWindowTitle(const std::string&) override {}
-    void setKeyRepeat(bool enabled) override { asked.push_back(enabled); }
-    bool pollEvent(bv::PlatformEvent&) override { return false; }
-    int fitPictureToWindow() override { return 0; }
-    bv::GlyphBox getGlyph(unsigned char, unsigned int) override { return {}; }
+private:
+    int open(const bv::WindowSettings&, std::string&) override { return 0; }
+    void close() override {}
+    void applyKeyRepeat(bool enabled) override { asked.push_back(enabled); }
     void draw(const bv::FrameBatch&) override {}
     void display() override {}
     void clear(unsigned int) override {}
-    std::unique_ptr<bv::PlatformSound> makeSound() override { return nullptr; }
-    std::unique_ptr<bv::PlatformSound> makeMusic() override { return nullptr; }
     void endFrame(int, int, bool) override {}
 };
 

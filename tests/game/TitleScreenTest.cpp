@@ -121,9 +121,10 @@ TEST_F(TitleScreenTest, ControlsGuideAddsFullScreenAndTheOptionsBesideItsOwnLine
         {"reach the exit (E)", 34, 17},
         {"press any key to return", 46, 22},
         {"--fullscreen    play full screen (f11 switches back)", 8, 25},
-        {"--help", 60, 25},
-        {"--version", 8, 26},
-        {"--test", 60, 26},
+        {"--terminal      play in this terminal, 115 x 30 or more", 60, 25},
+        {"--help", 8, 26},
+        {"--version", 60, 26},
+        {"--test", 8, 27},
     };
     for (const auto& line : lines) {
         const bv::CellPosition at = screen.findText(line.text);

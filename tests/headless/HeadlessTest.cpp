@@ -266,9 +266,14 @@ TEST(HeadlessChoice, SettingsHoldAcrossRestartsAndTheEnvironmentChoosesOtherwise
     game.shutDown();
     setenv("BREVANE_PLATFORM", "console", 1);
     EXPECT_EQ(game.startUp(false), -1);
-    EXPECT_EQ(game.getFailedManager(),
-              "DisplayManager failed to start: BREVANE_PLATFORM is 'console', but this engine "
-              "runs on desktop or headless");
+    // Every platform of the build is named, the build's own first.
+    const std::string failure = game.getFailedManager();
+    EXPECT_EQ(failure.rfind("DisplayManager failed to start: BREVANE_PLATFORM is 'console', but "
+                            "this engine runs on desktop, ",
+                            0),
+              0u)
+        << failure;
+    EXPECT_NE(failure.find("headless"), std::string::npos) << failure;
     unsetenv("BREVANE_PLATFORM");
 }
 

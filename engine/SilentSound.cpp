@@ -1,20 +1,20 @@
-#include "engine/headless/HeadlessSound.h"
+#include "engine/SilentSound.h"
 
 #include <fstream>
 
 namespace bv {
 
-bool HeadlessSound::load(const std::string& path) {
+bool SilentSound::load(const std::string& path) {
     // A missing or unreadable file fails as it would with a sound device, so
-    // a game's asset errors show headless too.
+    // a game's asset errors show without one too.
     std::ifstream file(path, std::ios::binary);
     return file.good() && file.peek() != std::ifstream::traits_type::eof();
 }
 
-void HeadlessSound::play(bool /*loop*/) {}
+void SilentSound::play(bool /*loop*/) {}
 
-void HeadlessSound::stop() {}
+void SilentSound::stop() {}
 
-void HeadlessSound::pause() {}
+void SilentSound::pause() {}
 
 } // namespace bv

@@ -1,13 +1,20 @@
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/DisplayManager.h"
 #include "engine/FileLocations.h"
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
+#include "engine/Recording.h"
+#include "game/CommandLine.h"
 #include "game/GameAssets.h"
 #include "game/HighScoresAside.h"
+#include "game/Replay.h"
+#include "game/RunRecording.h"
+#include "game/RunSeed.h"
 #include "game/ScreenFlow.h"
 #include "selftest/GameTests.h"
 
@@ -17,7 +24,9 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 
 const char* const USAGE =
-    R"(Usage: brevane [--fullscreen | --terminal] [--help | --version | --test]
+    R"(Usage: brevane [--fullscreen | --terminal] [--seed N | --daily] [--record FILE]
+       brevane --replay FILE [--verify | --fast | --terminal]
+       brevane --help | --version | --test
 
 An arcade game in a window of character cells: you are an owl on a forest
 made anew for every level. Collect the seeds (@), keep clear of the trees (#)
@@ -30,6 +39,24 @@ Options:
               play full screen (F11 switches to a window and back)
   --terminal  play in this terminal instead of a window (at least 115 x 30;
               no sound); BREVANE_PLATFORM=terminal does the same
+  --seed N    play every run with run seed N (0 to 4294967295): the same
+              forests and bugs as anyone else's run with that seed; the
+              death screen shows each run's seed
+  --daily     play with today's seed (by the UTC date): everyone gets the
+              same forests that day
+  --record FILE
+              write each run's recording to FILE as well (the table keeps
+              the recordings of its runs by itself)
+  --replay FILE
+              show a recorded run again in the window; esc stops it. At the
+              end it prints "verified: seeds S, levels L, time T" when the
+              replay went exactly as the recorded run (exit status 0), or
+              where it went out of sync (exit status 1)
+  --replay FILE --fast
+              the same, as fast as the machine goes
+  --replay FILE --verify
+              replay it headless (no window, display or sound), as fast as it
+              goes, and print the same line
   --test      run the built-in self-test instead of the game; the exit
               status is the number of failed checks
   --help      show this help and exit
@@ -51,8 +78,9 @@ Files:
     writes  brevane.log (started afresh on each run; a second copy running
             at the same time writes brevane.2.log), highscores.csv (the
             high-score table), highscores.csv.lock (locked while a copy of
-            the game saves the table) and highscores.csv.bad (the last table
-            a save found lines in that were no rows of it)
+            the game saves the table), highscores.csv.bad (the last table a
+            save found lines in that were no rows of it) and recordings/
+            (the recordings of the table's runs)
   Started elsewhere, it reads them from beside its executable or, when
   installed, from share/games/brevane/ beside its bin/ folder. An installed game
   keeps the table and the log in your folders:
@@ -69,8 +97,9 @@ Files:
 const char* const EXIT_STATUS_HELP =
     R"(
 Exit status: 0 after play (also when SIGTERM, SIGINT or SIGHUP ended it, as
-a quit does), 1 when the game cannot start (the reason is on standard error),
-2 for an unknown argument.
+a quit does), 1 when the game cannot start (the reason is on standard error)
+or a replay went out of sync, 2 for an unknown argument or a recording that
+cannot be replayed (missing, damaged, or of another version).
 )";
 
 // The folder a file goes to, as the help shows it.
@@ -90,58 +119,76 @@ void printThisStart() {
                 shownFolder(locations.getWriteFolderFor(bv::WriteKind::STATE)).c_str());
 }
 
+// brevane --replay FILE [--verify]: the recording is checked before
+// anything starts.
+int replay(const CommandLine& line) {
+    bv::Recording recording;
+    std::string error;
+    if (!loadGameRecording(line.replayFile, recording, error)) {
+        std::fprintf(stderr, "brevane: cannot replay %s\n", error.c_str());
+        return USAGE_ERROR;
+    }
+    const ReplayMode mode = line.verify ? ReplayMode::VERIFY
+                            : line.fast ? ReplayMode::WATCH_FAST
+                                        : ReplayMode::WATCH;
+    const ReplayResult result = replayRecording(recording, mode);
+    switch (result.status) {
+    case ReplayResult::VERIFIED:
+        std::printf("%s\n", result.line.c_str());
+        return 0;
+    case ReplayResult::STOPPED:
+        std::printf("%s\n", result.line.c_str());
+        return 0;
+    case ReplayResult::OUT_OF_SYNC:
+        std::printf("%s\n", result.line.c_str());
+        return 1;
+    case ReplayResult::NOT_STARTED:
+        break;
+    }
+    std::fprintf(stderr, "brevane: %s\n", result.line.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc >= 2 && std::strcmp(argv[1], "--test") == 0) {
         return runGameTests();
     }
-    // Every argument is checked before anything starts, so a mistyped one
-    // opens no window and leaves the log and the high scores alone. The first
-    // of --help and --version is the one answered.
-    const char* request = nullptr;
-    bool fullscreen = false;
-    bool terminal = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--fullscreen") == 0) {
-            fullscreen = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--terminal") == 0) {
-            terminal = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
-            std::fprintf(stderr, "brevane: unknown argument '%s'\nTry 'brevane --help'.\n",
-                         argv[i]);
-            return USAGE_ERROR;
-        }
-        if (request == nullptr) {
-            request = argv[i];
-        }
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(argc, argv, line, error)) {
+        std::fputs(error.c_str(), stderr);
+        return USAGE_ERROR;
     }
-    if (request != nullptr) {
-        if (std::strcmp(request, "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            printThisStart();
-            std::fputs(EXIT_STATUS_HELP, stdout);
-        } else {
-            std::printf("brevane %s\n", BREVANE_VERSION);
-        }
+    if (line.question == "--help") {
+        std::fputs(USAGE, stdout);
+        printThisStart();
+        std::fputs(EXIT_STATUS_HELP, stdout);
+        return 0;
+    }
+    if (line.question == "--version") {
+        std::printf("brevane %s\n", BREVANE_VERSION);
         return 0;
     }
 
     // F11 is the game's full-screen switch; no key of the game means it.
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
     display.setFullscreenToggleKey(true);
-    display.setFullscreen(fullscreen);
+    display.setFullscreen(line.fullscreen);
     display.setWindowIcon("Resources/icon.png");
     bv::GameManager& game = bv::GameManager::getInstance();
-    if (terminal && game.setPlatform("terminal") != 0) {
+    if (line.terminal && game.setPlatform("terminal") != 0) {
         std::fprintf(stderr, "brevane: this build cannot play in a terminal (it was built "
                              "without ncurses, Debian's libncurses-dev)\n");
         return 1;
     }
+    if (!line.replayFile.empty()) {
+        return replay(line);
+    }
+    setChosenRunSeed(line.daily ? std::optional<std::uint32_t>(todaysSeed()) : line.seed);
+    setRunRecordingFile(line.recordFile);
+
     if (game.startUp(false) != 0) {
         bv::LogManager::getInstance().writeLog("Error starting game manager!");
         // The roll-back has already closed the log, so the player would see

@@ -14,6 +14,8 @@ if(benchmark_FOUND)
         target_link_libraries(${name} PRIVATE brevane_game brevane_engine benchmark::benchmark)
         add_dependencies(${name} run_folder)
     endforeach()
+    # The replay benchmark plays with the made-up player.
+    target_link_libraries(replay_bench PRIVATE brevane_play)
     # The present benchmark times the frame's parts with glFinish, and compares
     # with libtcod's present when libtcod (libtcod-dev) is installed; neither
     # the game nor its tests need libtcod.

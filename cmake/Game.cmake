@@ -12,11 +12,19 @@ file(GLOB GAME_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.cpp)
 add_library(brevane_game STATIC ${GAME_SOURCES})
 target_compile_options(brevane_game PRIVATE ${BREVANE_WARNINGS})
 target_link_libraries(brevane_game PUBLIC brevane_mapgen brevane_engine)
+# Recordings carry the game's version.
+target_compile_definitions(brevane_game PRIVATE BREVANE_VERSION="${PROJECT_VERSION}")
 
 file(GLOB SELFTEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/selftest/*.cpp)
 add_library(brevane_selftest STATIC ${SELFTEST_SOURCES})
 target_compile_options(brevane_selftest PRIVATE ${BREVANE_WARNINGS})
 target_link_libraries(brevane_selftest PUBLIC brevane_game)
+
+# The made-up player of recorded runs, which tests, the soak and the
+# benchmarks play the game with.
+add_library(brevane_play STATIC ${PROJECT_SOURCE_DIR}/tools/GeneratedPlayer.cpp)
+target_compile_options(brevane_play PRIVATE ${BREVANE_WARNINGS})
+target_link_libraries(brevane_play PUBLIC brevane_game)
 
 # A fuzzing build makes the fuzz targets instead of the program, and the
 # browser build makes it as a page (see the top-level CMakeLists.txt).

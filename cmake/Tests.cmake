@@ -45,6 +45,10 @@ foreach(dir ${TEST_DIRS})
     add_custom_target(${target}_font DEPENDS ${scratch}/bv-font.ttf)
     add_dependencies(${target}_font run_folder)
     add_dependencies(${target} ${target}_font)
+    if(suite STREQUAL "replay")
+        # Recorded runs are played by the made-up player.
+        target_link_libraries(${target} PRIVATE brevane_play)
+    endif()
     if(suite STREQUAL "presentation")
         # The window tests read the frame back and talk to the X server.
         find_package(OpenGL REQUIRED)

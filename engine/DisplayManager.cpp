@@ -85,7 +85,8 @@ DisplayManager::DisplayManager()
       windowBackgroundColor(OPAQUE_BLACK), customColor(0), customSfColor(OPAQUE_BLACK),
       customWindowBackgroundColor(0), customWindowBackgroundSfColor(OPAQUE_BLACK),
       backgroundColor(BLACK), applyCamera(true), configuredTitle(WINDOW_TITLE_DEFAULT),
-      fullscreen(false), fullscreenToggleKey(false), characterSize(0), glyphCacheSize(0) {
+      fullscreen(false), fullscreenToggleKey(false), digesting(false), queueing(true), characterSize(0),
+      glyphCacheSize(0) {
     setType("DisplayManager");
 }
 
@@ -222,6 +223,9 @@ int DisplayManager::drawCh(Vector pos, char ch, Color color) const {
     if (!isStarted()) {
         return -1;
     }
+    if (!queueing) {
+        return 0;
+    }
     if (applyCamera) {
         CameraManager& cameras = CameraManager::getInstance();
         if (!cameras.isEmpty()) {
@@ -318,6 +322,15 @@ int DisplayManager::flush() const {
     if (vertices.empty()) {
         return 0;
     }
+    if (digesting) {
+        for (const CellDrawing& cell : cells) {
+            drawDigest.addFloat(cell.column);
+            drawDigest.addFloat(cell.row);
+            drawDigest.add(static_cast<unsigned char>(cell.character));
+            drawDigest.add(cell.foreground);
+            drawDigest.add(cell.background);
+        }
+    }
     FrameBatch batch;
     batch.vertices = vertices.data();
     batch.vertexCount = vertices.size();
@@ -349,6 +362,20 @@ int DisplayManager::clear() const {
     cells.clear();
     platform->clear(windowBackgroundColor);
     return 0;
+}
+
+void DisplayManager::setQueueing(bool enabled) {
+    queueing = enabled;
+}
+
+void DisplayManager::startDrawDigest() {
+    digesting = true;
+    drawDigest = StateHash();
+}
+
+std::uint32_t DisplayManager::takeDrawDigest() {
+    digesting = false;
+    return drawDigest.value();
 }
 
 int DisplayManager::getHorizontal() const {

@@ -2,6 +2,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/FileLocations.h"
 #include "engine/Manager.h"
 #include "engine/Platform.h"
+#include "engine/StateHash.h"
 #include "engine/Vector.h"
 
 // The desktop platform's window is an SFML render window; a build with the
@@ -119,6 +121,16 @@ public:
     // brown every unknown colour draws in).
     unsigned int getColorValue(Color color) const;
 
+    // Whether drawing queues anything (true until set): a replay that is only
+    // verified, with no one to look, draws just the frames it checks. With
+    // it off, drawCh and drawString answer 0 and queue nothing.
+    void setQueueing(bool queueing);
+    // A hash of every cell drawn (place, character, colours) from now until
+    // takeDrawDigest(), for a recording's checks of what a frame drew.
+    void startDrawDigest();
+    // The hash of the cells drawn since startDrawDigest(), which stops it.
+    std::uint32_t takeDrawDigest();
+
     // Why the last start-up failed, for the error report ("" when it did not).
     std::string getStartUpError() const;
     // Number of vertices queued since the last flush (for tests and benchmarks).
@@ -160,6 +172,10 @@ private:
     // queues are scratch state, emptied (not freed) at every flush.
     mutable std::vector<Vertex> vertices;
     mutable std::vector<CellDrawing> cells;
+    // While a draw digest is taken, the cells flushed so far.
+    bool digesting;
+    bool queueing;
+    mutable StateHash drawDigest;
     mutable unsigned int characterSize;
     // The bold glyphs of the 256 byte values at glyphCacheSize, each asked of
     // the platform once: the font's own lookup walks two trees per character.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/CameraManager.h"
 #include "engine/DisplayManager.h"
@@ -15,6 +16,8 @@
 #include "engine/LogManager.h"
 #include "engine/Platform.h"
 #include "engine/QuitSignals.h"
+#include "engine/RealClock.h"
+#include "engine/Recorder.h"
 #include "engine/ResourceManager.h"
 #include "engine/TimerManager.h"
 #include "engine/WorldManager.h"
@@ -109,6 +112,9 @@ void GameManager::shutDown() {
     if (isStarted()) {
         gameOver = true;
     }
+    // First, while the world is still there: a recording under way ends with
+    // the state the run ended in.
+    Recorder::getInstance().engineStopping();
     // Every manager's shut-down is harmless when it is not running, so all are
     // called: a partly started engine still ends up fully stopped.
     InputManager::getInstance().shutDown();
@@ -135,15 +141,31 @@ int GameManager::frameSleepTime(int frameTimeMs, long long workMicroseconds) {
 
 void GameManager::runFrame(bool paced) {
     WorldManager& world = WorldManager::getInstance();
-    Clock frameClock;
+    Recorder& recorder = Recorder::getInstance();
+    // The work is timed in real time: the engine's clock may be held still
+    // for the whole frame.
+    RealClock frameClock;
+    RealClock phaseClock;
+    FrameTiming timing;
+    recorder.beginFrame(nextFrame);
     {
         const EventStep step(nextFrame);
         onEvent(&step);
-        InputManager::getInstance().getInput();
-        TimerManager::getInstance().update();
-        world.update();
-        world.draw();
-        DisplayManager::getInstance().swapBuffers();
+    }
+    timing.step = phaseClock.delta();
+    InputManager::getInstance().getInput();
+    timing.input = phaseClock.delta();
+    TimerManager::getInstance().update();
+    world.update();
+    timing.update = phaseClock.delta();
+    world.draw();
+    timing.draw = phaseClock.delta();
+    DisplayManager::getInstance().swapBuffers();
+    timing.show = phaseClock.delta();
+    recorder.endFrame();
+    timing.total = frameClock.split();
+    if (frameObserver) {
+        frameObserver(timing);
     }
     endFrame(frameClock.delta(), paced);
     ++nextFrame;
@@ -165,7 +187,10 @@ void GameManager::run() {
     if (gameOver) {
         return;
     }
-    nextFrame = 0;
+    // A replay numbers its frames as the recorded run did.
+    if (!Recorder::getInstance().isReplaying()) {
+        nextFrame = 0;
+    }
     // While the loop runs, SIGTERM, SIGINT and SIGHUP close the game as its
     // window's close button does (the input step answers them).
     QuitSignals::startCatching();
@@ -188,20 +213,32 @@ void GameManager::closeGame(int signal) {
     shutDown();
 }
 
-int GameManager::runFrames(int count) {
+int GameManager::runFrames(int count, bool paced) {
     if (!isStarted()) {
         return -1;
     }
     gameOver = false;
     int ran = 0;
     while (ran < count && isStarted()) {
-        runFrame(false);
+        runFrame(paced);
         ++ran;
         if (gameOver) {
             break;
         }
     }
     return ran;
+}
+
+unsigned long long GameManager::getNextFrame() const {
+    return nextFrame;
+}
+
+void GameManager::setNextFrame(unsigned long long frame) {
+    nextFrame = frame;
+}
+
+void GameManager::setFrameObserver(std::function<void(const FrameTiming&)> observer) {
+    frameObserver = std::move(observer);
 }
 
 int GameManager::setPlatform(PlatformType type) {

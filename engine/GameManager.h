@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,21 @@
 #include "engine/Platform.h"
 
 namespace bv {
+
+// Where the work of one frame went, in microseconds of real time (the
+// engine's own clock stands still within a frame while a platform or a
+// recording holds it).
+struct FrameTiming {
+    long long step = 0;
+    // The input step: the platform's (or a timeline's) events handed out.
+    long long input = 0;
+    // Timers and the world update.
+    long long update = 0;
+    long long draw = 0;
+    long long show = 0;
+    // The whole frame's work, from the step to the swap, without its sleep.
+    long long total = 0;
+};
 
 // Starts and stops every manager and runs the fixed-time frame loop.
 class GameManager : public Manager {
@@ -21,14 +37,24 @@ public:
     // The frame loop: frames of 33 ms until the game is over. Does nothing
     // when not started.
     void run();
-    // Runs `count` frames back to back without the frame sleep, then
-    // returns, so a test can look at the game between them; the step
+    // Runs `count` frames back to back without the frame sleep (or, when
+    // `paced`, each sleeping out the rest of its frame time as run() does),
+    // then returns, so a test can look at the game between them; the step
     // numbers go on from the last frame run. Like run(), it clears the game
     // over first and stops after a frame that sets it. The headless
     // platform's clock still moves a whole frame time per frame. Returns the
     // frames run (fewer when the game ended or the engine was shut down), or
     // -1 when not started.
-    int runFrames(int count);
+    int runFrames(int count, bool paced = false);
+    // The step number the next frame carries. run() starts again from 0
+    // (or, replaying, from the recording's first frame); runFrames goes on.
+    unsigned long long getNextFrame() const;
+    void setNextFrame(unsigned long long frame);
+    // Called after every frame with where its work went, for a caller that
+    // measures frames (a benchmark, the self-test's frame-time check); an
+    // empty function stops the calls. A setting: it holds until changed.
+    void setFrameObserver(std::function<void(const FrameTiming&)> observer);
+
     // Ends a frame of a loop of the caller's own (a test harness that sends
     // its own input) as the frame loop ends its frames: records the work
     // time, then sleeps out the rest of the frame time when `paced`; on the
@@ -82,6 +108,7 @@ private:
     std::string failedManager;
     // The step number of the next frame.
     unsigned long long nextFrame;
+    std::function<void(const FrameTiming&)> frameObserver;
     void runFrame(bool paced);
 };
 

@@ -1,9 +1,15 @@
 #include "engine/InputManager.h"
 
+#include <iterator>
+#include <utility>
+
 #include "engine/DisplayManager.h"
 #include "engine/EventMouse.h"
+#include "engine/EventQuit.h"
 #include "engine/GameManager.h"
+#include "engine/InputTimeline.h"
 #include "engine/QuitSignals.h"
+#include "engine/Recorder.h"
 
 namespace bv {
 
@@ -44,7 +50,7 @@ std::size_t buttonSlot(Mouse::Button button) {
 
 InputManager::InputManager()
     : leftPressed(false), middlePressed(false), rightPressed(false), otherPressed(false),
-      clickThreshold(0), keyRepeat(false) {
+      clickThreshold(0), keyRepeat(false), timeline(nullptr) {
     setType("InputManager");
 }
 
@@ -95,6 +101,7 @@ void InputManager::shutDown() {
     clearPressedFlags();
     forgetHeldInput();
     clickThreshold = 0;
+    timeline = nullptr;
     Manager::shutDown();
 }
 
@@ -142,19 +149,91 @@ void InputManager::getInput() {
         otherPressed = false;
     }
 
-    // A signal that asked the game to stop is answered as a closed window.
+    // A signal that asked the game to stop is answered as a closed window,
+    // and recorded as one.
     if (const int signal = QuitSignals::take()) {
+        PlatformEvent closed;
+        closed.type = PlatformEvent::CLOSED;
+        Recorder::getInstance().noteInput(closed);
         GameManager::getInstance().closeGame(signal);
+        return;
+    }
+    if (timeline != nullptr) {
+        handleTimelineInput();
         return;
     }
     // The display is asked again before every event: a handler may shut the
     // engine down, and then the window and the rest of its queue are gone.
     const DisplayManager& display = DisplayManager::getInstance();
+    Recorder& recorder = Recorder::getInstance();
     PlatformEvent event;
     while (display.isStarted() && currentPlatform().pollEvent(event)) {
+        recorder.noteInput(event);
         if (!handlePlatformEvent(event)) {
             return;
         }
+    }
+}
+
+bool InputManager::handleTimelineInput() {
+    const DisplayManager& display = DisplayManager::getInstance();
+    PlatformEvent event;
+    while (display.isStarted() && currentPlatform().pollEvent(event)) {
+        if (timeline->getWindowControls()) {
+            handleWindowControl(event);
+        }
+        if (!isStarted()) {
+            return false;
+        }
+    }
+    Recorder& recorder = Recorder::getInstance();
+    // The frame being run carries the step number the game manager calls next
+    // until it ends.
+    for (const PlatformEvent& scripted : timeline->take(GameManager::getInstance().getNextFrame())) {
+        if (recorder.isReplaying()) {
+            if (scripted.type == PlatformEvent::CLOSED) {
+                // The recorded run's window was closed (or a signal asked it
+                // to stop): the game hears it as it did, and the replay ends.
+                const EventQuit quit;
+                onEvent(&quit);
+                recorder.replayedClose();
+                return false;
+            }
+            if (scripted.type == PlatformEvent::KEY_PRESSED || scripted.type == PlatformEvent::KEY_RELEASED) {
+                // The recorded window's switches of full screen are not the
+                // replay's window's.
+                if (isFullscreenToggle(scripted.key)) {
+                    continue;
+                }
+            }
+        }
+        recorder.noteInput(scripted);
+        if (!handlePlatformEvent(scripted)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void InputManager::handleWindowControl(const PlatformEvent& event) {
+    switch (event.type) {
+    case PlatformEvent::CLOSED:
+        Recorder::getInstance().stopReplay();
+        GameManager::getInstance().shutDown();
+        break;
+    case PlatformEvent::RESIZED:
+        DisplayManager::getInstance().fitViewToWindow();
+        break;
+    case PlatformEvent::KEY_PRESSED:
+        if (isFullscreenToggle(event.key)) {
+            DisplayManager::getInstance().toggleFullscreen();
+        } else if (event.key != Keyboard::UNDEFINED_KEY && event.key == timeline->getStopKey()) {
+            Recorder::getInstance().stopReplay();
+            GameManager::getInstance().setGameOver(true);
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -310,6 +389,79 @@ bool InputManager::isKeyDown(Keyboard::Key key) const {
 
 bool InputManager::isMouseButtonDown(Mouse::Button button) const {
     return isStarted() && buttonsDown.test(buttonSlot(button));
+}
+
+void InputManager::setTimeline(InputTimeline* drivingTimeline) {
+    timeline = drivingTimeline;
+}
+
+InputTimeline* InputManager::getTimeline() const {
+    return timeline;
+}
+
+namespace {
+
+template <std::size_t N> std::vector<int> slotsSet(const std::bitset<N>& slots) {
+    std::vector<int> set;
+    for (std::size_t slot = 0; slot < N; ++slot) {
+        if (slots.test(slot)) {
+            set.push_back(static_cast<int>(slot));
+        }
+    }
+    return set;
+}
+
+template <std::size_t N> std::bitset<N> slotsFrom(const std::vector<int>& set) {
+    std::bitset<N> slots;
+    for (int slot : set) {
+        if (slot >= 0 && static_cast<std::size_t>(slot) < N) {
+            slots.set(static_cast<std::size_t>(slot));
+        }
+    }
+    return slots;
+}
+
+// The buttons with click tracking, in the order saveState lists them.
+constexpr Mouse::Button TRACKED_BUTTONS[] = {Mouse::LEFT, Mouse::RIGHT, Mouse::MIDDLE,
+                                             Mouse::UNDEFINED_MOUSE_BUTTON};
+
+} // namespace
+
+RecordedInputState InputManager::saveState() const {
+    RecordedInputState saved;
+    saved.keysDown = slotsSet(keysDown);
+    saved.keysReleasedForFocus = slotsSet(keysReleasedForFocus);
+    saved.buttonsDown = slotsSet(buttonsDown);
+    saved.buttonsReleasedForFocus = slotsSet(buttonsReleasedForFocus);
+    // In the order of TRACKED_BUTTONS.
+    const std::pair<bool, const Clock*> presses[] = {{leftPressed, &leftClock},
+                                                     {rightPressed, &rightClock},
+                                                     {middlePressed, &middleClock},
+                                                     {otherPressed, &otherClock}};
+    for (std::size_t i = 0; i < std::size(presses); ++i) {
+        if (presses[i].first) {
+            saved.pressedButtons.push_back(static_cast<int>(i));
+            saved.pressAges.push_back(presses[i].second->split());
+        }
+    }
+    return saved;
+}
+
+void InputManager::restoreState(const RecordedInputState& saved) {
+    keysDown = slotsFrom<KEY_SLOTS>(saved.keysDown);
+    keysReleasedForFocus = slotsFrom<KEY_SLOTS>(saved.keysReleasedForFocus);
+    buttonsDown = slotsFrom<BUTTON_SLOTS>(saved.buttonsDown);
+    buttonsReleasedForFocus = slotsFrom<BUTTON_SLOTS>(saved.buttonsReleasedForFocus);
+    clearPressedFlags();
+    for (std::size_t i = 0; i < saved.pressedButtons.size(); ++i) {
+        const int index = saved.pressedButtons[i];
+        if (index < 0 || static_cast<std::size_t>(index) >= std::size(TRACKED_BUTTONS)) {
+            continue;
+        }
+        const Mouse::Button button = TRACKED_BUTTONS[index];
+        pressedFlag(button) = true;
+        pressClock(button).setElapsed(i < saved.pressAges.size() ? saved.pressAges[i] : 0);
+    }
 }
 
 } // namespace bv

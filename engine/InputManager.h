@@ -6,6 +6,7 @@
 #include "engine/EventMouse.h"
 #include "engine/Manager.h"
 #include "engine/Platform.h"
+#include "engine/Recording.h"
 
 // The desktop window library's key codes and events name the key tables'
 // other side and the events tests feed in; a build with the desktop platform
@@ -20,6 +21,8 @@ class Event;
 #endif
 
 namespace bv {
+
+class InputTimeline;
 
 // Indexed by SFML key + 1 (SFML keys -1 .. 100).
 extern const int SF_TO_BV_KEYCODE_LUT[102];
@@ -73,6 +76,18 @@ public:
     void setKeyRepeat(bool enabled);
     bool getKeyRepeat() const;
 
+    // Takes each frame's input from `timeline` instead of the platform, whose
+    // own events are then dropped (but for the window's controls, when the
+    // timeline keeps them): see bv::InputTimeline. null goes back to the
+    // platform. The timeline is not owned; a setting that holds until changed
+    // or until shut-down.
+    void setTimeline(InputTimeline* timeline);
+    InputTimeline* getTimeline() const;
+    // What is held down and what may still become a click, for a recording
+    // to start a replay from the same state.
+    RecordedInputState saveState() const;
+    void restoreState(const RecordedInputState& saved);
+
 private:
     InputManager();
     // The click-tracking pair of a button: its pending-press flag and clock.
@@ -83,6 +98,8 @@ private:
     bool sendKey(Keyboard::Key key, EventKeyboardAction action);
     bool sendButton(Mouse::Button button, EventMouseAction action);
     bool releaseEverythingHeld();
+    bool handleTimelineInput();
+    void handleWindowControl(const PlatformEvent& event);
     bool pressButton(Mouse::Button button);
     bool releaseButton(Mouse::Button button);
     Clock leftClock;
@@ -102,6 +119,7 @@ private:
     std::bitset<KEY_SLOTS> keysReleasedForFocus;
     std::bitset<BUTTON_SLOTS> buttonsDown;
     std::bitset<BUTTON_SLOTS> buttonsReleasedForFocus;
+    InputTimeline* timeline;
 };
 
 } // namespace bv

@@ -61,10 +61,6 @@ void Object::setPosition(Vector newPosition) {
     advanceWorldRevision();
 }
 
-Vector Object::getPosition() const {
-    return position;
-}
-
 void Object::setVisible(bool newVisible) {
     visible = newVisible;
 }
@@ -168,10 +164,6 @@ Animation Object::getAnimation() const {
 void Object::setBox(Box newBox) {
     box = newBox;
     advanceWorldRevision();
-}
-
-Box Object::getBox() const {
-    return box;
 }
 
 void Object::setCameraAffected(bool affected) {

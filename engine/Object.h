@@ -29,7 +29,7 @@ public:
     // every object, many times a frame.
     const std::string& getType() const;
     void setPosition(Vector position);
-    Vector getPosition() const;
+    Vector getPosition() const { return position; }
     void setVisible(bool visible);
     bool getVisible() const;
     int setAltitude(unsigned int altitude);
@@ -50,7 +50,7 @@ public:
     void setAnimation(Animation animation);
     Animation getAnimation() const;
     void setBox(Box box);
-    Box getBox() const;
+    Box getBox() const { return box; }
     void setCameraAffected(bool affected);
     bool getCameraAffected() const;
 

@@ -6,36 +6,10 @@ namespace bv {
 
 namespace {
 
-constexpr float DEFAULT_TOLERANCE = 0.001f;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr double PI = 3.14159265358979323846;
 
 } // namespace
-
-Vector::Vector() : x(0.0f), y(0.0f), tolerance(DEFAULT_TOLERANCE) {}
-
-Vector::Vector(float x, float y) : x(x), y(y), tolerance(DEFAULT_TOLERANCE) {}
-
-void Vector::setX(float newX) {
-    x = newX;
-}
-
-float Vector::getX() const {
-    return x;
-}
-
-void Vector::setY(float newY) {
-    y = newY;
-}
-
-float Vector::getY() const {
-    return y;
-}
-
-void Vector::setXY(float newX, float newY) {
-    x = newX;
-    y = newY;
-}
 
 void Vector::setCompairisonTollerances(float newTolerance) {
     tolerance = newTolerance;

@@ -6,14 +6,19 @@ namespace bv {
 // comparison tolerance.
 class Vector {
 public:
-    Vector();
-    Vector(float x, float y);
+    // The plain accessors are defined here, so that the world's per-object
+    // box tests compile to a few loads rather than calls.
+    Vector() = default;
+    Vector(float x, float y) : x(x), y(y) {}
 
-    void setX(float x);
-    float getX() const;
-    void setY(float y);
-    float getY() const;
-    void setXY(float x, float y);
+    void setX(float newX) { x = newX; }
+    float getX() const { return x; }
+    void setY(float newY) { y = newY; }
+    float getY() const { return y; }
+    void setXY(float newX, float newY) {
+        x = newX;
+        y = newY;
+    }
     void setCompairisonTollerances(float tolerance);
     float getCompairisonTollerances() const;
 
@@ -32,9 +37,9 @@ public:
     void directionMovement(float degrees, float speed);
 
 private:
-    float x;
-    float y;
-    float tolerance;
+    float x = 0.0f;
+    float y = 0.0f;
+    float tolerance = 0.001f;
 };
 
 } // namespace bv

@@ -13,6 +13,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventOut.h"
 #include "engine/Object.h"
+#include "engine/StateHash.h"
 #include "engine/WorldRevision.h"
 #include "engine/utility.h"
 
@@ -197,6 +198,33 @@ void WorldManager::forgetObject(Object* object) {
     // object's destructor) must not be deleted again by the update; nor one
     // that clearWorld has already taken out of the world's list.
     deletions.remove(object);
+}
+
+WorldManager::Digest WorldManager::digest() const {
+    StateHash hash;
+    Digest result;
+    if (!isStarted()) {
+        result.hash = hash.value();
+        return result;
+    }
+    const int count = objects.getCount();
+    for (int i = 0; i < count; ++i) {
+        const Object* object = objects[i];
+        hash.addText(object->getType());
+        const Vector position = object->getPosition();
+        const Vector velocity = object->getVelocity();
+        hash.addFloat(position.getX());
+        hash.addFloat(position.getY());
+        hash.addFloat(velocity.getX());
+        hash.addFloat(velocity.getY());
+        hash.add(static_cast<std::uint64_t>(object->getSolidness()));
+        hash.add(static_cast<std::uint64_t>(object->getAltitude()));
+        hash.add(object->getVisible() ? 1 : 0);
+        hash.add(static_cast<std::uint64_t>(object->getAnimation().getIndex()));
+    }
+    result.objects = static_cast<std::uint32_t>(count);
+    result.hash = hash.value();
+    return result;
 }
 
 ObjectList WorldManager::getAllObjects() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/Box.h"
@@ -73,6 +74,16 @@ public:
     int massFrustromCheck();
     int setWorldBox(Box box);
     Box getWorldSpaceBox() const;
+
+    // The world at a glance, for telling whether two runs reached the same
+    // state: how many objects it holds, and a hash of each one's type,
+    // position, velocity, solidness, altitude, visibility and sprite frame,
+    // in the world's order. Nothing (0, and the hash of nothing) when stopped.
+    struct Digest {
+        std::uint32_t objects = 0;
+        std::uint32_t hash = 0;
+    };
+    Digest digest() const;
 
 private:
     // An object's destructor tells the world it is gone.

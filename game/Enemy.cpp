@@ -8,6 +8,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventStep.h"
 #include "engine/ObjectList.h"
+#include "engine/UniformDraw.h"
 #include "engine/Vector.h"
 #include "engine/WorldManager.h"
 
@@ -44,6 +45,16 @@ unsigned int seedFromRandomDevice() {
 std::mt19937& randomEngine() {
     static std::mt19937 engine(seedFromRandomDevice());
     return engine;
+}
+
+std::mt19937& spawnEngine() {
+    static std::mt19937 engine(seedFromRandomDevice());
+    return engine;
+}
+
+void seedEnemyEngines(std::uint32_t spawnSeed, std::uint32_t wanderSeed) {
+    spawnEngine().seed(spawnSeed);
+    randomEngine().seed(wanderSeed);
 }
 
 Enemy::Enemy() : framesWaited(0), moveInterval(30) {
@@ -101,8 +112,10 @@ bool Enemy::moveOnce() {
     if (candidates.empty()) {
         return false;
     }
-    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-    world.moveObject(this, candidates[pick(randomEngine())]);
+    // The same draw on every platform, so a replay in a browser wanders alike.
+    const std::uint64_t pick = bv::drawUniform(randomEngine(), std::uint64_t{0},
+                                               std::uint64_t{candidates.size() - 1});
+    world.moveObject(this, candidates[static_cast<std::size_t>(pick)]);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -18,13 +19,16 @@ inline constexpr int STEP_X[4] = {0, 2, 0, -2};
 inline constexpr int STEP_Y[4] = {-1, 0, 1, 0};
 
 // One value from the system's random device (the clock when it has none),
-// to seed the enemies' engines.
+// for a fresh run seed.
 unsigned int seedFromRandomDevice();
 
-// The engine shared by every enemy's moves, seeded once from the system's
-// random device so that enemies wander differently on every run, even when
-// the map itself comes from a fixed seed.
+// The engine shared by every enemy's moves, and the one that picks where new
+// enemies appear. Both are seeded from the run's seed as each run begins
+// (seedEnemyEngines), so a run played again wanders the same way; until the
+// first run, from the system's random device.
 std::mt19937& randomEngine();
+std::mt19937& spawnEngine();
+void seedEnemyEngines(std::uint32_t spawnSeed, std::uint32_t wanderSeed);
 
 // A poisonous bug: wanders one tile in a random free direction every
 // `moveInterval` frames and kills the owl when they meet.

@@ -10,6 +10,8 @@
 #include "engine/LogManager.h"
 #include "engine/WorldManager.h"
 #include "game/HighScores.h"
+#include "game/RunRecording.h"
+#include "game/RunSeed.h"
 #include "game/ScreenFlow.h"
 
 namespace {
@@ -164,6 +166,7 @@ int GameOver::handleKeyboard(const bv::EventKeyboard& event) {
         saveFailed = save.failed;
         if (rank >= 0 && !saveFailed) {
             savedRow = save.entry;
+            noteRunSaved(save.entry);
         }
         awaitingInitials = false;
         return 1;
@@ -191,6 +194,8 @@ int GameOver::draw() {
     char timeText[64];
     std::snprintf(timeText, sizeof(timeText), "time: %.1fs", seconds);
     drawCentred(8, timeText, bv::WHITE);
+    // The run's seed, so it can be played again (brevane --seed N).
+    drawCentred(9, "run seed: " + std::to_string(currentRunSeed()), bv::WHITE);
 
     if (saveFailed) {
         // Within the panel's 52 columns; the log says why.

@@ -15,6 +15,7 @@
 #include "engine/Sound.h"
 #include "engine/WorldManager.h"
 #include "game/Levels.h"
+#include "game/RunRecording.h"
 #include "game/MapExit.h"
 #include "game/ScreenFlow.h"
 #include "game/Seed.h"
@@ -193,7 +194,15 @@ int Hero::handleCollision(const bv::EventCollision& event) {
 int Hero::handleMapGenDone(const bv::Event* event) {
     levelClock.delta();
     const auto* done = dynamic_cast<const pellun::EventMapGenDone*>(event);
-    if (done == nullptr || done->getError()) {
+    if (done == nullptr) {
+        return 0;
+    }
+    if (done->getError()) {
+        // The map's seed plans a map; the planning alone failed (it ran out
+        // of time on a busy machine, say): the same map is tried again.
+        if (!dead) {
+            retryMap(this);
+        }
         return 0;
     }
     const int level = mapsCompleted + 1;
@@ -240,7 +249,8 @@ void Hero::die() {
         music->stop();
     }
     playSound("death");
-    const double seconds = static_cast<double>(runClock.split()) / 1000000.0;
+    const double seconds = getRunSeconds();
+    noteRunDied(seedsCollected, mapsCompleted, seconds);
     showDeathScreen(moves, seedsCollected, mapsCompleted, seconds);
     // The run is over: a map still being made for it must not be built under
     // the death screen, and its builder must not outlive this owl.
@@ -304,4 +314,7 @@ int Hero::getMapsCompleted() const {
 }
 bool Hero::isDead() const {
     return dead;
+}
+double Hero::getRunSeconds() const {
+    return static_cast<double>(runClock.split()) / 1000000.0;
 }

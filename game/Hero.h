@@ -37,6 +37,8 @@ public:
     int getSeedsCollected() const;
     int getMapsCompleted() const;
     bool isDead() const;
+    // Seconds since the run began.
+    double getRunSeconds() const;
 
 private:
     int handleStep();

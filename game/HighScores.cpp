@@ -12,6 +12,7 @@
 #include "engine/DisplayManager.h"
 #include "engine/FileLocations.h"
 #include "engine/LogManager.h"
+#include "engine/Recorder.h"
 #include "engine/Vector.h"
 #include "game/HighScoreFile.h"
 #include "game/HighScoreLock.h"
@@ -379,6 +380,63 @@ HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
     return save;
 }
 
+// What the table holds and what a save did come from outside the game's
+// frames, so a recording keeps them (on these channels) and a replay reads
+// them back instead of the files, which it never touches. They travel as text
+// that gives back every number exactly.
+constexpr std::uint32_t TABLE_CHANNEL = 10;
+constexpr std::uint32_t SAVE_CHANNEL = 11;
+
+std::string encodeRow(const ScoreEntry& entry) {
+    char row[128];
+    std::snprintf(row, sizeof row, "%d %d %a ", entry.seeds, entry.levels, entry.time);
+    return row + entry.name + "\n";
+}
+
+// The rows encodeRow wrote, from `at`; false at anything else.
+bool decodeRows(const std::string& text, std::size_t at, std::vector<ScoreEntry>& rows) {
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            return false;
+        }
+        ScoreEntry entry;
+        char name[8] = {};
+        if (std::sscanf(text.c_str() + at, "%d %d %la %7s", &entry.seeds, &entry.levels,
+                        &entry.time, name) != 4) {
+            return false;
+        }
+        entry.name = name;
+        rows.push_back(entry);
+        at = end + 1;
+    }
+    return true;
+}
+
+std::string encodeTable(const std::vector<ScoreEntry>& table) {
+    std::string text;
+    for (const ScoreEntry& entry : table) {
+        text += encodeRow(entry);
+    }
+    return text;
+}
+
+std::string encodeSave(const HighScoreSave& save) {
+    return std::to_string(save.place) + (save.failed ? " 1\n" : " 0\n") + encodeRow(save.entry);
+}
+
+HighScoreSave decodeSave(const std::string& text) {
+    HighScoreSave save;
+    int failed = 0;
+    std::vector<ScoreEntry> rows;
+    if (std::sscanf(text.c_str(), "%d %d", &save.place, &failed) == 2 &&
+        decodeRows(text, text.find('\n') + 1, rows) && rows.size() == 1) {
+        save.failed = failed != 0;
+        save.entry = rows.front();
+    }
+    return save;
+}
+
 // The table's drawing, with the row `highlight` (0-based) in yellow.
 void drawRows(int startRow, const std::vector<ScoreEntry>& table, int highlight) {
     const bv::DisplayManager& display = bv::DisplayManager::getInstance();
@@ -424,6 +482,16 @@ std::string highScoreFilePath() {
 }
 
 std::vector<ScoreEntry> loadHighScores() {
+    const std::string text = bv::Recorder::getInstance().exchangeBytes(
+        TABLE_CHANNEL, [] { return encodeTable(readHighScoresFromFile()); });
+    std::vector<ScoreEntry> table;
+    if (!decodeRows(text, 0, table)) {
+        table.clear();
+    }
+    return table;
+}
+
+std::vector<ScoreEntry> readHighScoresFromFile() {
     try {
         const TableRead table = readTableForScreens(HighScoreFile(highScoreFilePath()));
         if (table.result == HighScoreFile::UNREADABLE) {
@@ -448,6 +516,11 @@ int submitHighScore(const ScoreEntry& run) {
 }
 
 HighScoreSave saveHighScore(const ScoreEntry& run) {
+    return decodeSave(bv::Recorder::getInstance().exchangeBytes(
+        SAVE_CHANNEL, [&run] { return encodeSave(saveHighScoreToFile(run)); }));
+}
+
+HighScoreSave saveHighScoreToFile(const ScoreEntry& run) {
     HighScoreSave save;
     if (isRefused(run)) {
         return save;

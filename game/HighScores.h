@@ -44,6 +44,9 @@ bool isValidHighScoreName(const std::string& name);
 // once it changed (its size, time or identity), so a screen that shows the
 // table every frame keeps its frame time.
 std::vector<ScoreEntry> loadHighScores();
+// The same read from the file itself, past any recording or replay (which
+// loadHighScores goes through): for the game's own housekeeping of its files.
+std::vector<ScoreEntry> readHighScoresFromFile();
 // The 0-based place the run would take, or -1 when refused or outside the top ten.
 int rankHighScore(const ScoreEntry& run);
 // Inserts the run and saves the table; returns the place, or -1 (nothing written).
@@ -56,8 +59,12 @@ int submitHighScore(const ScoreEntry& run);
 // the table in a storage other copies share (a browser's tabs), the save
 // takes their common lock, brings the stored table in, and counts as done
 // only once the storage holds the new one, within about five seconds;
-// otherwise it fails and the table is left as the storage holds it.
+// otherwise it fails and the table is left as the storage holds it. A
+// recording keeps what the save did, and a replay gives that back without
+// writing anything.
 HighScoreSave saveHighScore(const ScoreEntry& run);
+// The save itself, past any recording or replay.
+HighScoreSave saveHighScoreToFile(const ScoreEntry& run);
 // Saves a run that ranked but whose initials were never entered (the game
 // closed at the prompt) as the unnamed row, "---"; see HighScoreSave.
 HighScoreSave saveUnnamedHighScore(const ScoreEntry& run);

@@ -10,13 +10,16 @@
 
 #include "engine/Box.h"
 #include "engine/DisplayManager.h"
+#include "engine/LogManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectList.h"
 #include "engine/Vector.h"
+#include "engine/UniformDraw.h"
 #include "engine/WorldManager.h"
 #include "engine/utility.h"
 #include "game/Enemy.h"
 #include "game/ForestObjectMaker.h"
+#include "game/RunSeed.h"
 #include "mapgen/MapBuilder.h"
 #include "mapgen/MapGenConfig.h"
 
@@ -245,11 +248,11 @@ int spawnEnemies(int count, int moveInterval, bv::Object* owl) {
         }
     }
 
-    static std::mt19937 spawnEngine(pellun::seedFromRandomDevice());
     int created = 0;
     for (int round = 0; round < count && !candidates.empty(); round++) {
-        std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-        const bv::Vector where = candidates[pick(spawnEngine)];
+        const std::uint64_t pick = bv::drawUniform(pellun::spawnEngine(), std::uint64_t{0},
+                                                   std::uint64_t{candidates.size() - 1});
+        const bv::Vector where = candidates[static_cast<std::size_t>(pick)];
         auto* enemy = new pellun::Enemy();
         enemy->setPosition(where);
         enemy->setMoveInterval(moveInterval);
@@ -264,11 +267,58 @@ int spawnEnemies(int count, int moveInterval, bv::Object* owl) {
     return created;
 }
 
-int startNewMap(bv::Object* owl) {
+namespace {
+
+// Tries of one map before the run gives up on it.
+constexpr int MAX_MAP_TRIES = 5;
+int triesOfThisMap = 0;
+// The builder of the run's map, by id: another one's failure is not the run's.
+unsigned long long runBuilderId = 0;
+
+int startMap(bv::Object* owl, int seed) {
     removeMap();
+    pellun::MapGenConfig config = makeMapConfig();
+    config.setRandomSeed(seed);
     // The world owns the builder and deletes it with the next map removal.
     auto* builder = new pellun::MapBuilder(std::make_shared<pellun::ForestObjectMaker>());
-    return builder->startGenerateMap(makeMapConfig(), owl);
+    runBuilderId = builder->getId();
+    return builder->startGenerateMap(config, owl);
+}
+
+// Whether the run's builder is the one that has just failed.
+bool runBuilderFailed() {
+    const bv::ObjectList builders = bv::WorldManager::getInstance().objectsOfType("mapBuilder");
+    for (int i = 0; i < builders.getCount(); i++) {
+        auto* builder = dynamic_cast<pellun::MapBuilder*>(builders[i]);
+        if (builder != nullptr && builder->getId() == runBuilderId) {
+            const auto stage = builder->getCurrentMode();
+            return stage == pellun::GenerationStages::MAP_GENERATION_ERROR ||
+                   stage == pellun::GenerationStages::MAP_BUILD_ERROR;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int startNewMap(bv::Object* owl) {
+    triesOfThisMap = 1;
+    return startMap(owl, nextMapSeed());
+}
+
+int retryMap(bv::Object* owl) {
+    if (!runBuilderFailed()) {
+        return -1;
+    }
+    if (triesOfThisMap >= MAX_MAP_TRIES) {
+        bv::LogManager::getInstance().writeLog("map generation failed %d times; not trying again",
+                                               triesOfThisMap);
+        return -1;
+    }
+    ++triesOfThisMap;
+    bv::LogManager::getInstance().writeLog("map generation try %d of %d", triesOfThisMap,
+                                           MAX_MAP_TRIES);
+    return startMap(owl, currentMapSeed());
 }
 
 void clearMap() {

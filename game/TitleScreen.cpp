@@ -53,6 +53,11 @@ const CommandLineOption COMMAND_LINE_OPTIONS[] = {
     {"--help", "the keys, the options and the files"},
     {"--version", "the version"},
     {"--test", "run the built-in self-test"},
+    {"--seed N", "play runs of seed N"},
+    {"--daily", "today's seed, the same for everyone"},
+    {"--record FILE", "write each run's recording"},
+    {"--replay FILE", "watch a run again (esc stops it)"},
+    {"--verify", "with --replay: check it headless"},
 };
 
 constexpr int CENTRE_COLUMN = 57;

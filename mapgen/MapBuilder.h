@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Box.h"
-#include "engine/Clock.h"
+#include "engine/RealClock.h"
 #include "engine/Object.h"
 #include "engine/ObjectList.h"
 #include "engine/Vector.h"
@@ -86,6 +86,11 @@ public:
     void generateMap();
 
     // --- Shared state, reached through the locks ---------------------------
+    // The stage. While an attempt started by startGenerateMap is planning,
+    // every thread but the planning one sees GENERATING_MAP until the frame
+    // thread takes the plan over at a step, whatever the planning has come to
+    // meanwhile: the frame at which a map comes in then depends only on that
+    // hand-over, which a recording keeps and a replay repeats.
     GenerationStages::GenerationStage getCurrentMode();
     void setCurrentMode(GenerationStages::GenerationStage stage);
     bool isMapGenFinished();
@@ -233,7 +238,9 @@ private:
     unsigned long long genTime;
     unsigned long long buildTime;
     int timeout;
-    bv::Clock timer;
+    // The time limit is a bound on real work, so it runs in real time
+    // whatever the engine's clocks are held at.
+    bv::RealClock timer;
     bv::Object* player;
     unsigned long long playerId;
     bool abandoned;
@@ -259,6 +266,21 @@ private:
     // An attempt started where there are no threads, to run on the frame
     // thread at the next step.
     bool attemptWaiting;
+    // Marks the calling thread as the planning one while it lives.
+    struct PlanningScope {
+        PlanningScope();
+        ~PlanningScope();
+        PlanningScope(const PlanningScope&) = delete;
+        PlanningScope& operator=(const PlanningScope&) = delete;
+    };
+    // An attempt whose plan the frame thread has not taken over yet.
+    std::atomic<bool> planOutstanding;
+    // The stage as a thread other than the planning one may see it.
+    GenerationStages::GenerationStage seenStage(GenerationStages::GenerationStage actual) const;
+    // At a step: takes the plan over once the planning is done (a replay:
+    // where the recorded run took it), and checks the attempt came out as the
+    // recorded one did.
+    void takeOverPlan();
 };
 
 } // namespace pellun

@@ -12,6 +12,7 @@
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
+#include "engine/Recorder.h"
 #include "engine/WorldManager.h"
 #include "mapgen/EventMapGenDone.h"
 #include "mapgen/MapBuilder.h"
@@ -32,6 +33,11 @@ constexpr int MAX_RETRIES = 5;
 // size arithmetic long before that).
 constexpr long long MAX_BUILT_TILES = 4000000;
 
+// What a recording keeps of an attempt: the step at which its plan was taken
+// over, and the stage the planning had ended in.
+constexpr std::uint32_t PLAN_HANDED_OVER = 1000;
+constexpr std::uint32_t PLAN_OUTCOME = 1001;
+
 std::string str(long long value) {
     return std::to_string(value);
 }
@@ -44,7 +50,7 @@ MapBuilder::MapBuilder(std::shared_ptr<MapObjectMaker> maker)
     : objectMaker(std::move(maker)), genTime(0), buildTime(0), timeout(0), player(nullptr),
       playerId(0), abandoned(false), deleteMode(false), currentMode(GenerationStages::READY),
       baseFunctionExit(false), errorEventSent(false), retryCount(0), stopRequested(false),
-      attemptRunning(false), attemptWaiting(false) {
+      attemptRunning(false), attemptWaiting(false), planOutstanding(false) {
     // std::mt19937's default construction already seeds with 5489, and the
     // timer starts running when it is constructed.
     setCameraAffected(false);
@@ -122,9 +128,12 @@ int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
         // the next step, so "generating map!" still shows for a frame and
         // the stages and events that follow are those of a worker.
         attemptWaiting = true;
+        planOutstanding = true;
         return 0;
     }
     try {
+        // Set first: the worker may be done before this thread looks again.
+        planOutstanding = true;
         generationThread = startWorkerThread();
     } catch (const std::exception& error) {
         // Reported like a failed generation, so the stage machine sends the
@@ -133,12 +142,43 @@ int MapBuilder::startGenerateMap(MapGenConfig newConfig, bv::Object* owl) {
             std::string("startGenerateMap: error, could not start the map generation thread: ") +
             error.what();
         bv::LogManager::getInstance().writeLog("%s", message.c_str());
+        planOutstanding = false;
         queueMessage(message);
         setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);
         setBaseFunctionExit(true);
         return -1;
     }
     return 0;
+}
+
+void MapBuilder::takeOverPlan() {
+    bv::Recorder& recorder = bv::Recorder::getInstance();
+    if (!recorder.happened(PLAN_HANDED_OVER, getBaseFunctionExit())) {
+        return;
+    }
+    // Replaying, the recorded planning was done by now, whether or not this
+    // one is: it is waited for (or, with no threads, run now).
+    if (attemptWaiting) {
+        attemptWaiting = false;
+        generateMap();
+    }
+    joinWorker();
+    planOutstanding = false;
+    const GenerationStage planned = getCurrentMode();
+    const auto recorded = static_cast<GenerationStage>(
+        recorder.exchangeNumber(PLAN_OUTCOME, [planned] { return planned; }));
+    if (recorded == planned) {
+        return;
+    }
+    if (recorded == GenerationStages::MAP_GENERATION_ERROR) {
+        // The recorded planning failed (it ran out of time on a machine too
+        // busy to plan): so does this one, as it did.
+        queueMessage("map generation failed here in the recorded run");
+        setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);
+        return;
+    }
+    recorder.reportOutOfSync("the map was planned in the recorded run, but its planning failed "
+                             "in the replay");
 }
 
 void MapBuilder::sendErrorEvent() {
@@ -160,6 +200,7 @@ void MapBuilder::abandonAttempt() {
     bv::LogManager::getInstance().writeLog(
         "%s", "map building abandoned: the player it was building for has left the world");
     abandoned = true;
+    planOutstanding = false;
     requestStop();
     buildState.deleteAllMapObjects();
     buildState.setPlayer(nullptr);
@@ -180,7 +221,10 @@ int MapBuilder::eventHandler(const bv::Event* event) {
         abandonAttempt();
         return 1;
     }
-    switch (stage) {
+    if (planOutstanding.load()) {
+        takeOverPlan();
+    }
+    switch (getCurrentMode()) {
     case GenerationStages::DONE:
     case GenerationStages::READY:
     case GenerationStages::STAGE_ERROR_DONE:

@@ -315,6 +315,7 @@ void MapBuilder::generateMap() {
     // while it runs, so one made later, outside any attempt, cannot run out
     // of a limit that ended with an earlier attempt.
     attemptRunning.store(true);
+    const PlanningScope planning;
     planMap();
     attemptRunning.store(false);
     setBaseFunctionExit(true);

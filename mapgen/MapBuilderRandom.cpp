@@ -5,18 +5,16 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/UniformDraw.h"
 #include "mapgen/MapBuilder.h"
 
 namespace pellun {
 
 int MapBuilder::getRandom(int min, int max) {
-    // An empty range would be undefined for the distribution; callers check
-    // their bounds, so this only guards against misuse.
-    if (max < min) {
-        return min;
-    }
-    std::uniform_int_distribution<int> distribution(min, max);
-    return distribution(generationEngine);
+    // An empty range gives min; callers check their bounds, so this only
+    // guards against misuse. The draw is the same on every platform, so a seed
+    // plans the same map in a browser as on the desktop.
+    return bv::drawUniform(generationEngine, min, max);
 }
 
 void MapBuilder::seedGenerationEngine(std::uint32_t seed) {
@@ -39,16 +37,14 @@ void MapBuilder::seedEngineFromConfig() {
 
 void MapBuilder::shuffleCoordinates(CoordinateList& list) {
     // Written out rather than std::shuffle, whose draw pattern differs between
-    // standard libraries: one 64-bit draw per position, so a seed gives the
-    // same order everywhere this engine and distribution agree.
+    // standard libraries: one draw per position, the same on every platform.
     const std::size_t count = list.size();
     if (count < 2) {
         return;
     }
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        std::uniform_int_distribution<long long> distribution(
-            0, static_cast<long long>(count - 1 - i));
-        const long long offset = distribution(generationEngine);
+        const std::uint64_t offset =
+            bv::drawUniform(generationEngine, std::uint64_t{0}, std::uint64_t{count - 1 - i});
         if (offset != 0) {
             std::swap(list[i], list[i + static_cast<std::size_t>(offset)]);
         }

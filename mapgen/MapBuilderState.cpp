@@ -7,6 +7,26 @@
 
 namespace pellun {
 
+namespace {
+
+// True on the thread running an attempt's plan (the worker, or the frame
+// thread where there are no threads), for as long as it plans.
+thread_local bool planningHere = false;
+
+} // namespace
+
+MapBuilder::PlanningScope::PlanningScope() {
+    planningHere = true;
+}
+
+MapBuilder::PlanningScope::~PlanningScope() {
+    planningHere = false;
+}
+
+GenerationStages::GenerationStage MapBuilder::seenStage(GenerationStages::GenerationStage actual) const {
+    return planOutstanding.load() && !planningHere ? GenerationStages::GENERATING_MAP : actual;
+}
+
 bool MapBuilder::isBeingDeleted() {
     if (deleteMode.load()) {
         return true;
@@ -21,7 +41,7 @@ GenerationStages::GenerationStage MapBuilder::getCurrentMode() {
         return GenerationStages::STAGE_ERROR_DONE;
     }
     std::lock_guard<std::mutex> modeLock(modeMutex);
-    return currentMode.load();
+    return seenStage(currentMode.load());
 }
 
 void MapBuilder::setCurrentMode(GenerationStages::GenerationStage stage) {
@@ -37,7 +57,7 @@ bool MapBuilder::isMapGenFinished() {
         return false;
     }
     std::lock_guard<std::mutex> modeLock(modeMutex);
-    return currentMode.load() > GenerationStages::WAITING_FOR_THREAD_EXIT;
+    return seenStage(currentMode.load()) > GenerationStages::WAITING_FOR_THREAD_EXIT;
 }
 
 bool MapBuilder::isMapBuildFinished() {
@@ -45,7 +65,7 @@ bool MapBuilder::isMapBuildFinished() {
         return false;
     }
     std::lock_guard<std::mutex> modeLock(modeMutex);
-    return currentMode.load() > GenerationStages::BUILDING_MAP;
+    return seenStage(currentMode.load()) > GenerationStages::BUILDING_MAP;
 }
 
 void MapBuilder::resetTimer() {

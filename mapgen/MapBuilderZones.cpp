@@ -328,7 +328,8 @@ int MapBuilder::eliminateDisperateZones(MapPlan& plan, mapTileId ignored, mapTil
         reportFailure("eliminateDisperateZones: error 0 empty map!");
         return -1;
     }
-    bv::Clock clock;
+    // Real time, like the builder's timer: the limit bounds real work.
+    bv::RealClock clock;
     ZoneList zones = findZones(plan, ignored, open);
     if (zones.empty()) {
         reportFailure("eliminateDisperateZones: error 5 no open zones found!");

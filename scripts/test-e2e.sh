@@ -37,7 +37,9 @@ shots="$build_dir/screenshots"
 mkdir -p "$shots"
 
 cd "$work"
-./brevane >"$work/stdout.txt" 2>"$work/stderr.txt" &
+# The run is recorded as well: however its keys were timed against the
+# window, its recording must replay it exactly (checked at the end).
+./brevane --record "$work/run.bvrec" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game_pid=$!
 
 wid=$(timeout 20 xdotool search --sync --name '^brevane$' | head -n 1)
@@ -105,5 +107,12 @@ if [ "$died" = yes ]; then
         fail "the owl died but the run was not saved with its initials"
 fi
 
-echo "e2e: passed (owl died during play: $died; screenshots in $shots)"
+[ -f "$work/run.bvrec" ] || fail "the run's recording was not written"
+verified=$(./brevane --replay "$work/run.bvrec" --verify 2>&1)
+case "$verified" in
+verified:*) ;;
+*) fail "the run's recording does not replay exactly: $verified" ;;
+esac
+
+echo "e2e: passed (owl died during play: $died; the recording replays: $verified; screenshots in $shots)"
 exit 0

@@ -11,7 +11,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${FUZZ_SECONDS:-30}
-targets=${FUZZ_TARGETS:-"fuzz_sprite fuzz_highscores fuzz_mapgen"}
+targets=${FUZZ_TARGETS:-"fuzz_sprite fuzz_highscores fuzz_mapgen fuzz_recording"}
 
 scripts/build-fuzz.sh || exit 1
 

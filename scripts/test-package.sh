@@ -236,6 +236,10 @@ if [ -z "$last_tick" ] || ! awk -v x="$last_tick" 'BEGIN { exit !(x > 0) }'; the
     fail "camera_follow: the camera did not follow the bird (last camera x: '${last_tick}')"
 fi
 
+run_example engine_record_replay 1.5 "engine_record_replay: run"
+grep -q 'the replay went exactly as the run' "$scratch/engine_record_replay.out" ||
+    fail "engine_record_replay: $(cat "$scratch/engine_record_replay.out")"
+
 run_example world_push_boxes 1.5 world_push_boxes
 (cd "$game/build/run" && env -u DISPLAY ./world_push_boxes_test >"$scratch/push-test.out" 2>&1) ||
     fail "world_push_boxes_test: $(cat "$scratch/push-test.out")"

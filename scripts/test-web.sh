@@ -35,6 +35,13 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-node tests/web/browser-test.mjs "http://127.0.0.1:$port/" "$@" || fail "the game in the browser"
+# Runs recorded in the page replay on the desktop, and the desktop's
+# recorded runs in the page, when the desktop build is there.
+replays=()
+if [ -x build/run/brevane ]; then
+    replays=(--desktop "$PWD/build/run/brevane" --recordings tests/recordings)
+fi
+node tests/web/browser-test.mjs "http://127.0.0.1:$port/" "${replays[@]}" "$@" ||
+    fail "the game in the browser"
 node tests/web/storage-test.mjs "http://127.0.0.1:$port/" || fail "the high scores in the browser's storage"
 echo "test-web: passed in $(($(date +%s) - started)) s"

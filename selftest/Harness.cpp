@@ -18,6 +18,7 @@
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
 #include "engine/InputManager.h"
+#include "engine/InputTimeline.h"
 #include "engine/LogManager.h"
 #include "engine/Object.h"
 #include "engine/ObjectList.h"
@@ -44,6 +45,11 @@ std::string last_start_detail;
 
 bool frame_pacing = true;
 std::function<void(const FrameTiming&)> frame_observer;
+
+// The checks' keys reach the game through this timeline, as a replay's do:
+// the window's own input never does.
+bv::InputTimeline scriptedInput;
+FrameTiming lastTiming;
 
 struct SpriteAsset {
     const char* path;
@@ -73,6 +79,17 @@ bool startGame(bool appendLog) {
         last_start_detail = "game manager failed to start: " + game.getFailedManager();
         return false;
     }
+    // The step numbers count on across the batches, like a frame loop that
+    // never restarts.
+    game.setNextFrame(step_count);
+    scriptedInput.clear();
+    bv::InputManager::getInstance().setTimeline(&scriptedInput);
+    game.setFrameObserver([](const bv::FrameTiming& timing) {
+        lastTiming = timing;
+        if (frame_observer) {
+            frame_observer(timing);
+        }
+    });
     bv::LogManager::getInstance().setFlush(true);
     bv::ResourceManager& resources = bv::ResourceManager::getInstance();
     std::string failed;
@@ -104,69 +121,27 @@ void setFrameObserver(std::function<void(const FrameTiming&)> observer) {
 
 namespace {
 
-// Wall-clock time, for the frame timings: the engine's own clock stands
-// still within a frame on the headless platform.
-class Stopwatch {
-public:
-    long long delta() {
-        const auto now = std::chrono::steady_clock::now();
-        const long long elapsed = microseconds(now);
-        last = now;
-        return elapsed;
-    }
-    long long split() const { return microseconds(std::chrono::steady_clock::now()); }
+bv::PlatformEvent keyEvent(const KeyAction& key) {
+    bv::PlatformEvent event;
+    event.type = key.action == bv::KEY_RELEASED ? bv::PlatformEvent::KEY_RELEASED
+                                                : bv::PlatformEvent::KEY_PRESSED;
+    event.key = key.key;
+    return event;
+}
 
-private:
-    long long microseconds(std::chrono::steady_clock::time_point now) const {
-        return std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-    }
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
-};
-
-// The frame of the game's loop, with the scripted keys in place of the
-// window's input.
+// One frame of the game manager's own, with the scripted keys as the frame's
+// input: presses and releases, as a keyboard reports them (malformed events
+// go to the game directly, with sendKeyboardEvent).
 void scriptedFrame(const std::vector<KeyAction>& keys, FrameTiming* timing) {
-    bv::Clock engineClock;
-    Stopwatch frameClock;
-    Stopwatch phaseClock;
     bv::GameManager& game = bv::GameManager::getInstance();
-
-    bv::EventStep step(step_count++);
-    game.onEvent(&step);
-    const long long stepTime = phaseClock.delta();
-
-    // Whatever reaches the window (a stray key on a real desktop) must never
-    // play along with the script.
-    bv::InputManager::getInstance().discardInput();
+    const unsigned long long frame = game.getNextFrame();
     for (const KeyAction& key : keys) {
-        sendKeyboardEvent(key.key, key.action);
+        scriptedInput.add(frame, keyEvent(key));
     }
-    const long long inputTime = phaseClock.delta();
-
-    bv::TimerManager::getInstance().update();
-    bv::WorldManager::getInstance().update();
-    const long long updateTime = phaseClock.delta();
-    bv::WorldManager::getInstance().draw();
-    const long long drawTime = phaseClock.delta();
-    bv::DisplayManager::getInstance().swapBuffers();
-    const long long showTime = phaseClock.delta();
-
-    FrameTiming measured;
-    measured.step = stepTime;
-    measured.input = inputTime;
-    measured.update = updateTime;
-    measured.draw = drawTime;
-    measured.show = showTime;
-    measured.total = frameClock.split();
+    game.runFrames(1, frame_pacing);
+    step_count = game.getNextFrame();
     if (timing != nullptr) {
-        *timing = measured;
-    }
-
-    // Sleeps out the frame when paced, as the game's loop does; on the
-    // headless platform the engine's time moves on a frame instead.
-    game.endFrame(engineClock.delta(), frame_pacing);
-    if (frame_observer) {
-        frame_observer(measured);
+        *timing = lastTiming;
     }
 }
 

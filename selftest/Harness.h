@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/EventKeyboard.h"
+#include "engine/GameManager.h"
 #include "engine/Vector.h"
 #include "mapgen/MapGenConfig.h"
 
@@ -45,17 +46,7 @@ constexpr int LEFT = 3;
 constexpr int MAP_BUILD_FRAMES = 300;
 
 // Where the time of one measured frame went, in microseconds.
-struct FrameTiming {
-    long long step = 0;
-    // The window's input dropped and the scripted keys sent.
-    long long input = 0;
-    // Timers and the world update.
-    long long update = 0;
-    long long draw = 0;
-    long long show = 0;
-    // The whole frame's work, from the step to the swap, without its sleep.
-    long long total = 0;
-};
+using FrameTiming = bv::FrameTiming;
 
 // Whether frames sleep out the rest of the game's 33 ms frame, as the
 // game's own loop does (the default). A soak run turns the sleep off to
@@ -72,8 +63,9 @@ bool startGame(bool appendLog);
 // Why the last startGame() failed, or what it loaded.
 std::string startGameDetail();
 
-// One frame like the game's frame loop, with the window's input dropped and
-// `key` sent `repeat` times (at least once) with `action` instead.
+// One frame of the game manager's own frame loop, with the window's input
+// dropped and `key` handed to the game `repeat` times (at least once) with
+// `action` instead, through the same input timeline a replay uses.
 void runFrame(bv::Keyboard::Key key = bv::Keyboard::UNDEFINED_KEY,
               bv::EventKeyboardAction action = bv::KEY_PRESSED, int repeat = 1,
               FrameTiming* timing = nullptr);
@@ -169,12 +161,12 @@ bool mapConfigIsRejected(const pellun::MapGenConfig& config, std::string* detail
 // Runs frames until the newest map builder has built its map (then 2 more
 // frames, so the done event has gone out) or `maxFrames` have passed.
 bool waitForMapBuilt(int maxFrames = MAP_BUILD_FRAMES, int* framesTaken = nullptr);
-// On the headless platform the engine's time moves a whole frame per frame
-// however fast frames run, while a map builder's worker plans in real time:
-// a loop of frames that waits for a map calls this after each frame, so a
-// worker the system is slow to run cannot see its time limit run out. It
-// waits a millisecond of real time while the newest builder is planning on
-// engine time that only frames move; otherwise it returns at once.
+// On the headless platform frames run as fast as the machine goes, while a
+// map builder's worker plans in real time: a loop of frames that waits a
+// bounded number of frames for a map calls this after each frame, so that a
+// worker the system is slow to run still gets the real time those frames
+// stand for. It waits a millisecond of real time while the newest builder is
+// planning on engine time that only frames move; otherwise it returns at once.
 void letMapPlanningCatchUp();
 bool buildTestMap(const pellun::MapGenConfig& config, bv::Object* owl);
 std::vector<std::string> mapLayout(const bv::Object* owl);

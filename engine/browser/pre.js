@@ -12,7 +12,67 @@
 // - Module.screenText() and Module.frameFigures() read the last frame shown
 //   and the frame times, for tests and measurements;
 //   Module.resetFrameFigures() starts the figures afresh.
+// - The page's address chooses what main is asked for, as a command line
+//   would: ?seed=N and ?daily choose the run seed; ?replay plays the
+//   recording the page was handed (Module.replayRecording, kept for the next
+//   load in the tab's session storage), and ?replay&verify checks it
+//   headless and prints "verified: ..." or where it went out of sync.
+//   Module.savedRecordings() lists the recordings the table's runs keep.
+var REPLAY_KEY = 'brevane-replay';
+var REPLAY_FILE = '/replay.bvrec';
+
+// The command line the page's address stands for.
+Module['arguments'] = (function() {
+  var query = new URLSearchParams(location.search);
+  if (query.has('replay')) {
+    var replay = ['--replay', REPLAY_FILE];
+    return query.has('verify') ? replay.concat('--verify') : replay;
+  }
+  if (query.has('daily')) {
+    return ['--daily'];
+  }
+  var seed = query.get('seed');
+  return seed !== null ? ['--seed', seed] : [];
+})();
+
+// Loads the page again to play a recording (its bytes, an ArrayBuffer or
+// Uint8Array), or to check it with `verify`.
+Module['replayRecording'] = function(bytes, verify) {
+  var view = new Uint8Array(bytes);
+  var text = '';
+  for (var i = 0; i < view.length; ++i) {
+    text += String.fromCharCode(view[i]);
+  }
+  sessionStorage.setItem(REPLAY_KEY, btoa(text));
+  location.search = verify ? '?replay&verify' : '?replay';
+};
+
+// The recordings the high-score table's runs keep: [{name, bytes}].
+Module['savedRecordings'] = function() {
+  var found = [];
+  var folder = '/save/recordings';
+  try {
+    FS.readdir(folder).forEach(function(name) {
+      if (name.endsWith('.bvrec')) {
+        found.push({name: name, bytes: FS.readFile(folder + '/' + name)});
+      }
+    });
+  } catch (e) {
+    // No recordings yet.
+  }
+  return found;
+};
+
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
+  var kept = sessionStorage.getItem(REPLAY_KEY);
+  if (kept !== null) {
+    var text = atob(kept);
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) {
+      bytes[i] = text.charCodeAt(i);
+    }
+    FS.writeFile(REPLAY_FILE, bytes);
+  }
   FS.mkdir('/save');
   FS.symlink('/app/program', '/proc/self/exe');
   Module['storageFolder'] = '/save';

@@ -11,6 +11,17 @@ HeadlessPlatform& HeadlessPlatform::getInstance() {
     return *headless;
 }
 
+namespace {
+
+// A browser build has no threads to start, whichever platform it runs on.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool BUILD_HAS_THREADS = false;
+#else
+constexpr bool BUILD_HAS_THREADS = true;
+#endif
+
+} // namespace
+
 // Called by the build's list of platforms (engine/headless/platform.cmake).
 void registerHeadlessPlatform() {
     registerPlatform(PlatformType::HEADLESS,
@@ -18,7 +29,7 @@ void registerHeadlessPlatform() {
 }
 
 HeadlessPlatform::HeadlessPlatform()
-    : Platform(PlatformType::HEADLESS), framesShown(0), threadsAvailable(true) {}
+    : Platform(PlatformType::HEADLESS), framesShown(0), threadsAvailable(BUILD_HAS_THREADS) {}
 
 // --- Injected input ---------------------------------------------------------
 
@@ -107,7 +118,7 @@ unsigned long long HeadlessPlatform::getFramesShown() const {
 }
 
 void HeadlessPlatform::setThreadsAvailable(bool available) {
-    threadsAvailable = available;
+    threadsAvailable = available && BUILD_HAS_THREADS;
 }
 
 bool HeadlessPlatform::hasThreads() const {

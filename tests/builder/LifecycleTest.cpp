@@ -61,12 +61,11 @@ TEST_F(DesktopLifecycle, DoneEventComesOnTheSixthStepWithTheOwlLast) {
     bv::Object* owl = makeOwl();
     auto* builder = new MapBuilder(forestObjects());
     ASSERT_EQ(builder->startGenerateMap(makeMapConfig(), owl), 0);
-    // The worker may finish its plan before we look, never anything else.
-    const Stage::GenerationStage started = builder->getCurrentMode();
-    EXPECT_TRUE(started == Stage::GENERATING_MAP || started == Stage::WAITING_FOR_THREAD_EXIT)
-        << started;
+    // However far the worker has come, the plan is only taken over at a step:
+    // until then the stage shows the map as being generated.
+    EXPECT_EQ(builder->getCurrentMode(), Stage::GENERATING_MAP);
     ASSERT_TRUE(waitForWorker(builder));
-    EXPECT_EQ(builder->getCurrentMode(), Stage::WAITING_FOR_THREAD_EXIT);
+    EXPECT_EQ(builder->getCurrentMode(), Stage::GENERATING_MAP);
     EXPECT_TRUE(builder->getVisible());
 
     stepFromPlanToDone(builder);
@@ -109,7 +108,8 @@ TEST_F(Lifecycle, OnlyStepEventsDriveTheMachine) {
     ASSERT_TRUE(waitForWorker(builder));
     const pellun::EventMapGenDone other;
     EXPECT_EQ(builder->eventHandler(&other), 0);
-    EXPECT_EQ(builder->getCurrentMode(), Stage::WAITING_FOR_THREAD_EXIT);
+    // Not taken over: that is a step's to do.
+    EXPECT_EQ(builder->getCurrentMode(), Stage::GENERATING_MAP);
 
     // A builder found waiting to generate moves on; an unknown stage ends it.
     builder->setCurrentMode(Stage::WAITING_TO_GENERATE);

@@ -64,9 +64,10 @@ TEST_F(NoThreads, PlansAtTheNextStepThenBuildsAsWithAWorker) {
     EXPECT_NE(drawnWithoutAStep().find("generating map!"), std::string::npos);
     EXPECT_EQ(builder->getCurrentMode(), Stage::GENERATING_MAP);
 
-    // The next step plans the map, leaving what a finished worker leaves.
+    // The next step plans the map, leaving what a finished worker leaves,
+    // which the step after takes over as a worker's.
     frame();
-    EXPECT_EQ(builder->getCurrentMode(), Stage::WAITING_FOR_THREAD_EXIT);
+    EXPECT_EQ(builder->getCurrentMode(), Stage::GENERATING_MAP);
     EXPECT_TRUE(builder->getBaseFunctionExit());
 
     stepFromPlanToDone(builder);

@@ -7,7 +7,13 @@
 // The game's state is read from the page's test hook, Module.screenText():
 // the last frame's character cells, one line a row.
 //
-//   node browser-test.mjs URL [--screenshot FILE]
+// The first page plays with ?seed=424242, which its death screen shows. With
+// --desktop, the run played in the page is replayed by that desktop program
+// from the recording the page kept with its table row; with --recordings,
+// each recording of that folder (made on the desktop) is replayed in the
+// page. Each must replay exactly.
+//
+//   node browser-test.mjs URL [--screenshot FILE] [--desktop PROGRAM] [--recordings FOLDER]
 //
 // URL serves build-web/ (scripts/test-web.sh starts the server). With
 // --screenshot, a picture of the forest in the browser is saved to FILE.
@@ -18,17 +24,26 @@ import process from 'node:process';
 
 import {ahead, dead, die, fail, findOwl, HOP, hop, mapReady, OpenBrowsers, recordProblems,
         screenText, storedTable, TITLE, turn, typeInitials, waitForScreen} from './game.mjs';
+import {savedRecordings, verifyInThePage, verifyOnTheDesktop} from './replays.mjs';
 
 const url = process.argv[2];
-const screenshotAt = process.argv.indexOf('--screenshot');
-const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
+const option = (name) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : null;
+};
+const screenshot = option('--screenshot');
+const desktop = option('--desktop');
+const desktopRecordings = option('--recordings');
 if (!url) {
-  console.error('usage: node browser-test.mjs URL [--screenshot FILE]');
+  console.error('usage: node browser-test.mjs URL [--screenshot FILE] [--desktop PROGRAM] ' +
+                '[--recordings FOLDER]');
   process.exit(2);
 }
 
 const VIEWPORT = {width: 1280, height: 720};
 const INITIALS = 'WEB';
+// The run seed the first page plays with (?seed=N), shown on its death screen.
+const RUN_SEED = 424242;
 
 const problems = [];
 const browsers = new OpenBrowsers();
@@ -38,11 +53,11 @@ const launch = () => browsers.launch({userDataDir, defaultViewport: VIEWPORT});
 const close = (browser) => browsers.close(browser);
 
 // A new page on the game, every error it logs recorded.
-async function openGame(browser) {
+async function openGame(browser, query = '') {
   const page = await browser.newPage();
   recordProblems(page, problems);
   const started = Date.now();
-  await page.goto(url);
+  await page.goto(url + query);
   await waitForScreen(page, (text) => text.includes(TITLE), 'the title screen', 30000);
   return {page, titleAfter: Date.now() - started};
 }
@@ -117,7 +132,7 @@ async function tableShowsInitials(page, when) {
 
 async function main() {
   let browser = await launch();
-  let {page, titleAfter} = await openGame(browser);
+  let {page, titleAfter} = await openGame(browser, `?seed=${RUN_SEED}`);
   console.log(`browser test: the title screen after ${titleAfter} ms`);
 
   await audioStartsWithTheFirstKey(page);
@@ -128,6 +143,8 @@ async function main() {
   }
   await hopAround(page);
   await die(page);
+  await waitForScreen(page, (t) => t.includes(`run seed: ${RUN_SEED}`),
+                      `the death screen showing the run seed ${RUN_SEED} of ?seed=${RUN_SEED}`);
   await typeInitials(page, INITIALS);
   await page.keyboard.press('Enter');
   // The save counts as done only once the storage holds it, so by the time
@@ -139,6 +156,15 @@ async function main() {
   }
   await page.keyboard.press('Enter');
   await waitForScreen(page, (t) => t.includes(TITLE), 'the title screen after the run');
+  const recordings = await savedRecordings(page);
+  if (recordings.length !== 1) {
+    fail(`the table's row keeps ${recordings.length} recordings, not one`);
+  }
+  if (desktop) {
+    for (const line of verifyOnTheDesktop(desktop, recordings, userDataDir)) {
+      console.log(`browser test: the page's run on the desktop: ${line}`);
+    }
+  }
   await canvasFollowsTheWindow(page);
   const figures = await page.evaluate(() => Module.frameFigures());
 
@@ -150,6 +176,12 @@ async function main() {
   browser = await launch();
   ({page} = await openGame(browser));
   await tableShowsInitials(page, 'after a restart of the browser');
+  if (desktopRecordings) {
+    for (const name of fs.readdirSync(desktopRecordings).filter((n) => n.endsWith('.bvrec')).sort()) {
+      const line = await verifyInThePage(browser, url, path.join(desktopRecordings, name));
+      console.log(`browser test: ${name}, recorded on the desktop, in the page: ${line}`);
+    }
+  }
   await close(browser);
 
   if (problems.length) {

@@ -152,7 +152,7 @@ void registerBrowserPlatform() {
 
 BrowserPlatform::BrowserPlatform()
     : Platform(PlatformType::BROWSER), framesRecorded(0), workStart(0), lastFrameEnd(0),
-      wakeLateness(0) {}
+      wakeLateness(0), frameTimeMs(33) {}
 
 int BrowserPlatform::open(const WindowSettings& settings, std::string& error) {
     if (bvLoadCellFont(settings.fontPath.c_str()) != 0) {
@@ -245,7 +245,8 @@ void BrowserPlatform::recordFrame(double now) {
     lastFrameEnd = now;
 }
 
-void BrowserPlatform::endFrame(int frameTimeMs, int sleepMs, bool paced) {
+void BrowserPlatform::endFrame(int frameTime, int sleepMs, bool paced) {
+    frameTimeMs = frameTime;
     const double now = emscripten_get_now();
     recordFrame(now);
     // The browser shows the canvas and hands over input only while the
@@ -256,7 +257,7 @@ void BrowserPlatform::endFrame(int frameTimeMs, int sleepMs, bool paced) {
     const double asked = std::max(0.0, std::round(wanted - wakeLateness));
     emscripten_sleep(static_cast<unsigned int>(asked));
     workStart = emscripten_get_now();
-    wakeLateness = std::clamp(workStart - now - asked, 0.0, static_cast<double>(frameTimeMs));
+    wakeLateness = std::clamp(workStart - now - asked, 0.0, static_cast<double>(frameTime));
 }
 
 bool BrowserPlatform::hasThreads() const {
@@ -304,6 +305,10 @@ BrowserPlatform::FrameFigures BrowserPlatform::getFrameFigures() const {
     figures.work99 = percentile(frameWork, 0.99);
     figures.workMax = frameWork.empty() ? 0 : *std::max_element(frameWork.begin(), frameWork.end());
     figures.intervalMedian = percentile(frameIntervals, 0.5);
+    const double frameTime = frameTimeMs;
+    figures.slowFrames = static_cast<std::size_t>(
+        std::count_if(frameWork.begin(), frameWork.end(),
+                      [frameTime](double work) { return work > frameTime; }));
     return figures;
 }
 
@@ -324,13 +329,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bvScreenText() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const double* bvFrameFigures() {
-    static double figures[5];
+    static double figures[6];
     const auto measured = bv::BrowserPlatform::getInstance().getFrameFigures();
     figures[0] = static_cast<double>(measured.frames);
     figures[1] = measured.workMedian;
     figures[2] = measured.work99;
     figures[3] = measured.workMax;
     figures[4] = measured.intervalMedian;
+    figures[5] = static_cast<double>(measured.slowFrames);
     return figures;
 }
 

@@ -71,6 +71,9 @@ public:
         double work99 = 0;
         double workMax = 0;
         double intervalMedian = 0;
+        // Frames whose own work took longer than a frame's time (33 ms):
+        // the ones a player sees stall.
+        std::size_t slowFrames = 0;
     };
     FrameFigures getFrameFigures() const;
     // Forgets the frames so far, to measure one scene alone.
@@ -98,6 +101,8 @@ private:
     double lastFrameEnd;
     // How much later than asked the last wait ended, in milliseconds.
     double wakeLateness;
+    // The frame time the frames are paced to.
+    int frameTimeMs;
 };
 
 } // namespace bv

@@ -1,5 +1,6 @@
 #pragma once
 #include <bitset>
+#include <deque>
 
 #include "engine/Clock.h"
 #include "engine/EventKeyboard.h"
@@ -57,6 +58,13 @@ public:
     // Takes every pending input event and drops it unhandled (the self-test
     // drives the game with scripted keys only); returns how many were dropped.
     int discardInput();
+    // While the game is paused (GameManager::setPaused): takes the pending
+    // input without handing it to any object or recording it. True when the
+    // player asks to go on: a key press (not a repeat) or a mouse button's
+    // press, which is dropped here, and its repeats and release later; or a
+    // closed window or a signal, which the next input step answers as usual.
+    // Everything else waits, in order, for the next input step.
+    bool takeInputWhilePaused();
     // Handles one input event the way getInput does (tests feed events in
     // here); false once the window was closed and the engine shut down.
     bool handlePlatformEvent(const PlatformEvent& event);
@@ -99,6 +107,11 @@ private:
     bool sendButton(Mouse::Button button, EventMouseAction action);
     bool releaseEverythingHeld();
     bool handleTimelineInput();
+    // The next input event: one that waited out a pause, else the platform's.
+    bool nextEvent(PlatformEvent& event);
+    // Whether the event belongs to the press that ended a pause (its repeat
+    // or release), which no object sees.
+    bool belongsToResumePress(const PlatformEvent& event);
     void handleWindowControl(const PlatformEvent& event);
     bool pressButton(Mouse::Button button);
     bool releaseButton(Mouse::Button button);
@@ -119,6 +132,11 @@ private:
     std::bitset<KEY_SLOTS> keysReleasedForFocus;
     std::bitset<BUTTON_SLOTS> buttonsDown;
     std::bitset<BUTTON_SLOTS> buttonsReleasedForFocus;
+    // Input that came while the game was paused, for the first frame after,
+    // and the key or button whose press ended the pause.
+    std::deque<PlatformEvent> inputAfterPause;
+    std::bitset<KEY_SLOTS> keysThatResumed;
+    std::bitset<BUTTON_SLOTS> buttonsThatResumed;
     InputTimeline* timeline;
 };
 

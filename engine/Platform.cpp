@@ -1,5 +1,6 @@
 #include "engine/Platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -204,6 +205,12 @@ void Platform::endFrame(int /*frameTimeMs*/, int sleepMs, bool paced) {
 
 bool Platform::hasThreads() const {
     return true;
+}
+
+void Platform::showPaused(bool /*paused*/) {}
+
+void Platform::waitWhilePaused(int frameTimeMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(frameTimeMs, 1)));
 }
 
 // --- The platforms of this build --------------------------------------------

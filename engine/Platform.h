@@ -274,6 +274,15 @@ public:
     virtual void endFrame(int frameTimeMs, int sleepMs, bool paced);
     // Whether a map generator (or anything else) may start threads here.
     virtual bool hasThreads() const;
+    // The game paused or went on (GameManager::setPaused): a platform shows
+    // it where the player looks (the page says "paused") and may quiet its
+    // sound meanwhile; one with nowhere to show it does nothing.
+    virtual void showPaused(bool paused);
+    // One turn of the frame loop while the game is paused, between two looks
+    // at the input: sleeps a frame's time. A platform with a clock of its
+    // own waits for nothing and leaves that clock where it is, as no frame
+    // runs.
+    virtual void waitWhilePaused(int frameTimeMs);
 
     // --- Files -----------------------------------------------------------
 
@@ -315,6 +324,7 @@ public:
         (void)error;
         return true;
     }
+
 protected:
     // Opens what openWindow promises, the settings already recorded; 0, or
     // -1 with the reason in `error` and nothing left open.

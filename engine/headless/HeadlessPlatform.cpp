@@ -161,4 +161,8 @@ void HeadlessPlatform::endFrame(int frameTimeMs, int /*sleepMs*/, bool /*paced*/
     Clock::advanceManualTime(static_cast<long long>(frameTimeMs) * 1000);
 }
 
+void HeadlessPlatform::waitWhilePaused(int /*frameTimeMs*/) {
+    // No frame ran, so no time passes: the clock stays where the pause began.
+}
+
 } // namespace bv

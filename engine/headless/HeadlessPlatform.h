@@ -96,6 +96,7 @@ private:
     void display() override;
     void clear(unsigned int color) override;
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
+    void waitWhilePaused(int frameTimeMs) override;
     bool hasThreads() const override;
 
     CellScreen screen;

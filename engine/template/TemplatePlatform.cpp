@@ -135,6 +135,18 @@ bool TemplatePlatform::hasThreads() const {
     return Platform::hasThreads();
 }
 
+void TemplatePlatform::showPaused(bool paused) {
+    // Show that the game is paused (or no longer) where the player looks,
+    // and quiet the sound meanwhile if the platform can.
+    Platform::showPaused(paused);
+}
+
+void TemplatePlatform::waitWhilePaused(int frameTimeMs) {
+    // Wait a frame's time between two looks at the input of a paused game;
+    // a platform with a clock of its own waits for nothing and leaves it be.
+    Platform::waitWhilePaused(frameTimeMs);
+}
+
 bool TemplatePlatform::flushFile(int descriptor) {
     // Make what was written to the open file survive a crash of the machine;
     // true when it does. Files kept in a storage of the platform's own need

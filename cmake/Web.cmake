@@ -8,10 +8,10 @@
 # is not built.
 #
 # - C++ exceptions are on: ObjectList's out-of-range is part of the engine.
-# - Asyncify lets the frame loop wait (and a save wait for the browser's
-#   storage) by handing control back to the browser and resuming later, so
-#   the program runs from main as on the desktop (engine/browser/
-#   BrowserPlatform.h).
+# - Asyncify lets the frame loop wait (and a save that must wait, wait for
+#   the browser's storage) by handing control back to the browser and
+#   resuming later, so the program runs from main as on the desktop
+#   (engine/browser/BrowserPlatform.h).
 # - No threads: the map builder plans on the frame thread.
 # - The sounds are made in the page at start-up by the game's own sound
 #   maker (web/WebSounds.cpp), not downloaded.
@@ -50,9 +50,8 @@ set(WEB_BROWSER ${PROJECT_SOURCE_DIR}/engine/browser)
 target_link_options(brevane PRIVATE
     -fexceptions
     -sASYNCIFY
-    # The page's library calls that wait for the browser's storage.
-    "-sASYNCIFY_IMPORTS=['bvBeginSharedChange','bvEndSharedChange']"
-    # Deep enough for a save from inside an event handler.
+    # Deep enough for a save that waits for the storage from inside an event
+    # handler.
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1
     -sMAX_WEBGL_VERSION=2

@@ -101,7 +101,7 @@ GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight) {
 // --- What every platform shares ---------------------------------------------
 
 Platform::Platform(PlatformType platformType)
-    : type(platformType), windowOpen(false), keyRepeat(true) {}
+    : type(platformType), windowOpen(false), keyRepeat(true), lastSharedStep(0) {}
 
 PlatformType Platform::getType() const {
     return type;
@@ -205,6 +205,43 @@ void Platform::endFrame(int /*frameTimeMs*/, int sleepMs, bool paced) {
 
 bool Platform::hasThreads() const {
     return true;
+}
+
+int Platform::startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) {
+    std::string error;
+    const bool done = beginSharedChange(paths, waitMilliseconds, error);
+    return keepSharedStepAnswer(done, error);
+}
+
+int Platform::startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) {
+    std::string error;
+    const bool done = endSharedChange(paths, waitMilliseconds, error);
+    return keepSharedStepAnswer(done, error);
+}
+
+int Platform::keepSharedStepAnswer(bool done, const std::string& error) {
+    ++lastSharedStep;
+    sharedStepAnswers[lastSharedStep] = SharedStepAnswer{done, error};
+    return lastSharedStep;
+}
+
+Platform::SharedStep Platform::getSharedStep(int step, std::string& error) {
+    const auto answer = sharedStepAnswers.find(step);
+    if (answer == sharedStepAnswers.end()) {
+        error = "no such step of a shared change";
+        return SharedStep::FAILED;
+    }
+    const SharedStepAnswer found = answer->second;
+    sharedStepAnswers.erase(answer);
+    if (found.done) {
+        return SharedStep::DONE;
+    }
+    error = found.error;
+    return SharedStep::FAILED;
+}
+
+Platform::SharedStep Platform::finishSharedStep(int step, std::string& error) {
+    return getSharedStep(step, error);
 }
 
 void Platform::showPaused(bool /*paused*/) {}

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -325,6 +326,26 @@ public:
         return true;
     }
 
+    // The same steps without waiting, for a game that keeps drawing frames
+    // while the storage works: each start hands back the step's number at
+    // once, and getSharedStep then answers PENDING until the platform is
+    // done with it, and DONE, or FAILED with the reason in `error`, once;
+    // after that the number is forgotten (and reads as FAILED). Changes run
+    // one after another in the order begun. A platform whose steps cost
+    // nothing keeps these: each start takes the waiting step above at once,
+    // and its answer is there at the first look.
+    enum class SharedStep { PENDING, DONE, FAILED };
+    // beginSharedChange, not waiting.
+    virtual int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds);
+    // endSharedChange, not waiting. Started with no change begun, it is a
+    // change of its own that needs nothing brought in (files this copy alone
+    // writes): it takes the common lock, stores `paths` and lets go.
+    virtual int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds);
+    virtual SharedStep getSharedStep(int step, std::string& error);
+    // Waits until the step is done, then answers as getSharedStep (never
+    // PENDING): for a step that must end before the program goes on.
+    virtual SharedStep finishSharedStep(int step, std::string& error);
+
 protected:
     // Opens what openWindow promises, the settings already recorded; 0, or
     // -1 with the reason in `error` and nothing left open.
@@ -343,6 +364,8 @@ protected:
     void queueEvent(const PlatformEvent& event);
     // Input events queued and not yet taken.
     std::size_t getQueuedEventCount() const;
+    // Keeps the answer of a shared step done at once; its number.
+    int keepSharedStepAnswer(bool done, const std::string& error);
 
 private:
     PlatformType type;
@@ -350,6 +373,13 @@ private:
     bool windowOpen;
     bool keyRepeat;
     std::deque<PlatformEvent> events;
+    // The answers of shared steps done at once, until asked for.
+    struct SharedStepAnswer {
+        bool done = false;
+        std::string error;
+    };
+    std::map<int, SharedStepAnswer> sharedStepAnswers;
+    int lastSharedStep;
 };
 
 // --- The platforms of this build --------------------------------------------

@@ -16,11 +16,13 @@ extern "C" {
 int bvLoadCellFont(const char* path);
 // Shows the canvas as the window opens, hides it as it closes.
 void bvShowWindow(const char* canvas, int shown);
-// A change to files every tab of the page shares (paths a line each): 1, or
-// 0 with the reason in `error`. They wait for the browser (Asyncify).
-int bvBeginSharedChange(const char* paths, int waitMilliseconds, char* error, int errorSize);
-int bvEndSharedChange(const char* paths, const char* keep, int waitMilliseconds, char* error,
-                      int errorSize);
+// The steps of a change to files every tab of the page shares (paths a
+// line each), started without waiting: the step's number; bvSharedStep
+// then says 0 while the storage works on it, 1 once done, -1 failed with the
+// reason in `error`.
+int bvStartSharedChange(const char* paths, int waitMilliseconds);
+int bvStartSharedStore(const char* paths, const char* keep, int waitMilliseconds);
+int bvSharedStep(int step, char* error, int errorSize);
 }
 
 namespace bv {
@@ -34,6 +36,8 @@ constexpr std::size_t FIGURE_FRAMES = 1800;
 
 // Room for the reason a shared change failed.
 constexpr int ERROR_TEXT_SIZE = 512;
+// How often a wait for the browser's storage looks whether it is done.
+constexpr unsigned int SHARED_STEP_LOOK_MS = 4;
 
 std::string lines(const std::vector<std::string>& paths) {
     std::string text;
@@ -273,25 +277,49 @@ bool BrowserPlatform::flushFile(int /*descriptor*/) {
 
 bool BrowserPlatform::beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
                                         std::string& error) {
-    char reason[ERROR_TEXT_SIZE] = "";
-    if (bvBeginSharedChange(lines(paths).c_str(), waitMilliseconds, reason, sizeof reason) != 0) {
-        return true;
-    }
-    error = std::string("the browser's storage: ") + reason;
-    return false;
+    return finishSharedStep(startSharedChange(paths, waitMilliseconds), error) ==
+           SharedStep::DONE;
 }
 
 bool BrowserPlatform::endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
                                       std::string& error) {
+    return finishSharedStep(startSharedStore(paths, waitMilliseconds), error) == SharedStep::DONE;
+}
+
+int BrowserPlatform::startSharedChange(const std::vector<std::string>& paths,
+                                       int waitMilliseconds) {
+    return bvStartSharedChange(lines(paths).c_str(), waitMilliseconds);
+}
+
+int BrowserPlatform::startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) {
     // The log rides along, as the page's storage keeps it too.
     const std::string log = LogManager::getInstance().getLogPath();
+    return bvStartSharedStore(lines(paths).c_str(), log.empty() ? "" : (log + "\n").c_str(),
+                              waitMilliseconds);
+}
+
+Platform::SharedStep BrowserPlatform::getSharedStep(int step, std::string& error) {
     char reason[ERROR_TEXT_SIZE] = "";
-    if (bvEndSharedChange(lines(paths).c_str(), log.empty() ? "" : (log + "\n").c_str(),
-                          waitMilliseconds, reason, sizeof reason) != 0) {
-        return true;
+    const int state = bvSharedStep(step, reason, sizeof reason);
+    if (state == 0) {
+        return SharedStep::PENDING;
     }
-    error = std::string("the browser's storage did not keep the table: ") + reason;
-    return false;
+    if (state > 0) {
+        return SharedStep::DONE;
+    }
+    error = std::string("the browser's storage: ") + reason;
+    return SharedStep::FAILED;
+}
+
+Platform::SharedStep BrowserPlatform::finishSharedStep(int step, std::string& error) {
+    // The browser answers only while the program waits (Asyncify hands it
+    // control in emscripten_sleep).
+    SharedStep state = getSharedStep(step, error);
+    while (state == SharedStep::PENDING) {
+        emscripten_sleep(SHARED_STEP_LOOK_MS);
+        state = getSharedStep(step, error);
+    }
+    return state;
 }
 
 std::string BrowserPlatform::getScreenText() const {

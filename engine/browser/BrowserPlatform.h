@@ -34,7 +34,10 @@ namespace bv {
 //   save of the high-score table) takes a Web Lock all of them take, brings
 //   the file in afresh, and is done once the storage holds it
 //   (beginSharedChange, endSharedChange); each step has a time limit. The
-//   log is stored along with each such change.
+//   log is stored along with each such change. A game that keeps its frames
+//   going meanwhile takes the steps without waiting (startSharedChange,
+//   startSharedStore, getSharedStep); the waiting forms wait in the same way
+//   as the frames do.
 //
 // The page sets up the file system before main runs (library_browser.js
 // and pre.js beside this file).
@@ -56,6 +59,10 @@ public:
                            std::string& error) override;
     bool endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
                          std::string& error) override;
+    int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) override;
+    int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) override;
+    SharedStep getSharedStep(int step, std::string& error) override;
+    SharedStep finishSharedStep(int step, std::string& error) override;
 
     // The last frame shown as text, one line a row (the page's test hook).
     std::string getScreenText() const;

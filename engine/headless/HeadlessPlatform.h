@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,17 @@ public:
     // browser), so that path can be tested here. A setting: it holds until
     // changed, across restarts.
     void setThreadsAvailable(bool available);
+    // How many frames each step of a shared change started without waiting
+    // takes before it answers (startSharedChange, startSharedStore), as a
+    // browser's storage takes its time; 0, the default, answers at once, and
+    // a waiting step (finishSharedStep) always does. The steps themselves do
+    // nothing, as on the desktop. A setting: it holds until changed.
+    void setSharedStepFrames(int frames);
+
+    int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) override;
+    int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) override;
+    SharedStep getSharedStep(int step, std::string& error) override;
+    SharedStep finishSharedStep(int step, std::string& error) override;
 
 private:
     HeadlessPlatform();
@@ -99,9 +111,16 @@ private:
     void waitWhilePaused(int frameTimeMs) override;
     bool hasThreads() const override;
 
+    // Holds a step's answer back for sharedStepFrames frames; its number.
+    int delayStep(int step);
+
     CellScreen screen;
     unsigned long long framesShown;
     bool threadsAvailable;
+    int sharedStepFrames;
+    // Frames ended, and the frame count at which each held step answers.
+    unsigned long long framesEnded;
+    std::map<int, unsigned long long> sharedStepsReadyAt;
 };
 
 } // namespace bv

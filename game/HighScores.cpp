@@ -307,10 +307,10 @@ public:
     HighScoreSaving& operator=(const HighScoreSaving&) = delete;
 
     // Takes every step it can without waiting; true once the save is done.
-    bool advance() { return run_steps(false); }
+    bool advance() { return takeSteps(false); }
     // Takes every step, waiting for the platform where need be.
     const HighScoreSave& finish() {
-        run_steps(true);
+        takeSteps(true);
         return save;
     }
     const HighScoreSave& result() const { return save; }
@@ -318,7 +318,7 @@ public:
 private:
     enum class Phase { START, BRINGING_IN, WRITING, STORING, LETTING_GO, DONE };
 
-    bool run_steps(bool wait) {
+    bool takeSteps(bool wait) {
         try {
             while (phase != Phase::DONE && takeStep(wait)) {
             }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/PlatformCoroutine.h"
 #include "engine/SilentSound.h"
 
 namespace bv {
@@ -242,6 +243,10 @@ Platform::SharedStep Platform::getSharedStep(int step, std::string& error) {
 
 Platform::SharedStep Platform::finishSharedStep(int step, std::string& error) {
     return getSharedStep(step, error);
+}
+
+std::unique_ptr<PlatformCoroutine> Platform::makeCoroutine(std::function<void()> /*routine*/) {
+    return nullptr;
 }
 
 void Platform::showPaused(bool /*paused*/) {}

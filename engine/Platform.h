@@ -176,6 +176,7 @@ struct WindowSettings {
 };
 
 class PlatformSound;
+class PlatformCoroutine;
 
 // Everything the engine needs of the machine it runs on: a window that
 // shows a frame of quads and reports its input, a sound device, the pacing
@@ -275,6 +276,11 @@ public:
     virtual void endFrame(int frameTimeMs, int sleepMs, bool paced);
     // Whether a map generator (or anything else) may start threads here.
     virtual bool hasThreads() const;
+    // A routine that can stop in the middle and go on at a later frame, on
+    // the frame thread (see PlatformCoroutine), for work spread over frames
+    // where there are no threads (bv::SlicedWork); null where the platform
+    // has none: such work then runs whole.
+    virtual std::unique_ptr<PlatformCoroutine> makeCoroutine(std::function<void()> routine);
     // The game paused or went on (GameManager::setPaused): a platform shows
     // it where the player looks (the page says "paused") and may quiet its
     // sound meanwhile; one with nowhere to show it does nothing.

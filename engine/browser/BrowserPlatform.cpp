@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include "engine/LogManager.h"
+#include "engine/browser/BrowserCoroutine.h"
 #include "engine/browser/BrowserKeys.h"
 #include "engine/browser/BrowserSound.h"
 
@@ -266,6 +267,10 @@ void BrowserPlatform::endFrame(int frameTime, int sleepMs, bool paced) {
 
 bool BrowserPlatform::hasThreads() const {
     return false;
+}
+
+std::unique_ptr<PlatformCoroutine> BrowserPlatform::makeCoroutine(std::function<void()> routine) {
+    return std::make_unique<BrowserCoroutine>(std::move(routine));
 }
 
 bool BrowserPlatform::flushFile(int /*descriptor*/) {

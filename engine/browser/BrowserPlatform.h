@@ -27,7 +27,8 @@ namespace bv {
 //   to the browser (the build uses Asyncify) and resumes the frame loop
 //   where it stopped; so the frame loop, and the program's main, run as on
 //   the desktop.
-// - No threads: hasThreads() is false.
+// - No threads: hasThreads() is false. Work spread over frames runs in
+//   coroutines instead (BrowserCoroutine: emscripten's fibers).
 // - Files a game writes go to the working directory, which the page keeps
 //   in the browser's storage (IndexedDB), loaded when the page opens. Every
 //   tab of the page shares that storage: a change to a file they share (a
@@ -54,6 +55,7 @@ public:
     std::unique_ptr<PlatformSound> makeMusic() override;
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
     bool hasThreads() const override;
+    std::unique_ptr<PlatformCoroutine> makeCoroutine(std::function<void()> routine) override;
     bool flushFile(int descriptor) override;
     bool beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
                            std::string& error) override;

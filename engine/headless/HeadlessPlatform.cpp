@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Clock.h"
+#include "engine/headless/ThreadCoroutine.h"
 
 namespace bv {
 
@@ -32,7 +33,7 @@ void registerHeadlessPlatform() {
 
 HeadlessPlatform::HeadlessPlatform()
     : Platform(PlatformType::HEADLESS), framesShown(0), threadsAvailable(BUILD_HAS_THREADS),
-      sharedStepFrames(0), framesEnded(0) {}
+      coroutinesAvailable(false), sharedStepFrames(0), framesEnded(0) {}
 
 // --- Injected input ---------------------------------------------------------
 
@@ -163,6 +164,17 @@ void HeadlessPlatform::endFrame(int frameTimeMs, int /*sleepMs*/, bool /*paced*/
     // No waiting: the engine's time moves on by exactly one frame.
     Clock::advanceManualTime(static_cast<long long>(frameTimeMs) * 1000);
     ++framesEnded;
+}
+
+void HeadlessPlatform::setCoroutinesAvailable(bool available) {
+    coroutinesAvailable = available && BUILD_HAS_THREADS;
+}
+
+std::unique_ptr<PlatformCoroutine> HeadlessPlatform::makeCoroutine(std::function<void()> routine) {
+    if (!coroutinesAvailable) {
+        return nullptr;
+    }
+    return std::make_unique<ThreadCoroutine>(std::move(routine));
 }
 
 void HeadlessPlatform::setSharedStepFrames(int frames) {

@@ -92,6 +92,12 @@ public:
     // a waiting step (finishSharedStep) always does. The steps themselves do
     // nothing, as on the desktop. A setting: it holds until changed.
     void setSharedStepFrames(int frames);
+    // Whether work spread over frames stops in the middle here, as in a
+    // browser (makeCoroutine; a thread that runs only while the frame thread
+    // waits for it); false, the default, runs it whole. A setting: it holds
+    // until changed. Never in a build without threads.
+    void setCoroutinesAvailable(bool available);
+    std::unique_ptr<PlatformCoroutine> makeCoroutine(std::function<void()> routine) override;
 
     int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) override;
     int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) override;
@@ -117,6 +123,7 @@ private:
     CellScreen screen;
     unsigned long long framesShown;
     bool threadsAvailable;
+    bool coroutinesAvailable;
     int sharedStepFrames;
     // Frames ended, and the frame count at which each held step answers.
     unsigned long long framesEnded;

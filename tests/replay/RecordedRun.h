@@ -33,6 +33,7 @@ protected:
         bv::GameManager::getInstance().shutDown();
         bv::HeadlessPlatform::getInstance().setThreadsAvailable(true);
         bv::HeadlessPlatform::getInstance().setSharedStepFrames(0);
+        bv::HeadlessPlatform::getInstance().setCoroutinesAvailable(false);
         bv::clearPlatformChoice();
         setChosenRunSeed(std::nullopt);
         setRunRecordingFile("");

@@ -53,6 +53,19 @@ TEST_F(ReplayTest, ARunRecordedWithAWorkerThreadReplaysWhereThereAreNoThreads) {
     EXPECT_EQ(threadedReplay.status, ReplayResult::VERIFIED) << threadedReplay.line;
 }
 
+TEST_F(ReplayTest, ARunWhoseMapsWerePlannedInSlicesReplaysWithAWorkerThread) {
+    // A browser plans on the frame thread a slice a frame: the plan is the
+    // same, ready at frames of its own, which the replay keeps to.
+    bv::HeadlessPlatform& headless = bv::HeadlessPlatform::getInstance();
+    headless.setThreadsAvailable(false);
+    headless.setCoroutinesAvailable(true);
+    const bv::Recording sliced = play(11, 111);
+    headless.setThreadsAvailable(true);
+    headless.setCoroutinesAvailable(false);
+    const ReplayResult result = replayRecording(sliced, ReplayMode::VERIFY);
+    EXPECT_EQ(result.status, ReplayResult::VERIFIED) << result.line;
+}
+
 TEST_F(ReplayTest, ARunSavedOverSeveralFramesReplaysWhereTheSaveWasDoneAtOnce) {
     // Where the storage takes frames to keep the table (a browser's), the
     // death screen learns what the save did frames after the initials: the

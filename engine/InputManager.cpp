@@ -50,7 +50,7 @@ std::size_t buttonSlot(Mouse::Button button) {
 
 InputManager::InputManager()
     : leftPressed(false), middlePressed(false), rightPressed(false), otherPressed(false),
-      clickThreshold(0), keyRepeat(false), timeline(nullptr) {
+      clickThreshold(0), keyRepeat(false), textInput(false), timeline(nullptr) {
     setType("InputManager");
 }
 
@@ -105,6 +105,7 @@ void InputManager::shutDown() {
     forgetHeldInput();
     clickThreshold = 0;
     timeline = nullptr;
+    setTextInput(false);
     Manager::shutDown();
 }
 
@@ -461,6 +462,22 @@ void InputManager::setKeyRepeat(bool enabled) {
 
 bool InputManager::getKeyRepeat() const {
     return keyRepeat;
+}
+
+void InputManager::setTextInput(bool wanted) {
+    if (wanted == textInput) {
+        return;
+    }
+    textInput = wanted;
+    currentPlatform().setTextInput(wanted);
+}
+
+bool InputManager::getTextInput() const {
+    return textInput;
+}
+
+bool InputManager::hasTouchScreen() const {
+    return currentPlatform().hasTouchScreen();
 }
 
 bool InputManager::isKeyDown(Keyboard::Key key) const {

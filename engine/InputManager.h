@@ -83,6 +83,17 @@ public:
     // changed, across restarts.
     void setKeyRepeat(bool enabled);
     bool getKeyRepeat() const;
+    // Whether the game waits for typed text (initials, a name): where a
+    // keyboard shows only for a text field (a phone's), the player's next tap
+    // then brings it up, and it goes when this goes off; typed letters come
+    // as key presses either way (Platform::setTextInput). A setting: it holds
+    // until changed, and ends with a shut-down.
+    void setTextInput(bool wanted);
+    bool getTextInput() const;
+    // Whether the machine has a touch screen, whose taps, holds and swipes
+    // come as clicks and keys (engine/TouchGestures.h). A fact from outside
+    // the game: a game that shows something by it asks through the recorder.
+    bool hasTouchScreen() const;
 
     // Takes each frame's input from `timeline` instead of the platform, whose
     // own events are then dropped (but for the window's controls, when the
@@ -125,6 +136,7 @@ private:
     bool otherPressed;
     int clickThreshold;
     bool keyRepeat;
+    bool textInput;
     // Indexed by key + 1 (UNDEFINED_KEY too) and by button + 1.
     static constexpr std::size_t KEY_SLOTS = 95;
     static constexpr std::size_t BUTTON_SLOTS = 4;

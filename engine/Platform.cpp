@@ -158,6 +158,16 @@ bool Platform::pollEvent(PlatformEvent& event) {
     return true;
 }
 
+void Platform::setTextInput(bool /*wanted*/) {}
+
+bool Platform::hasTouchScreen() const {
+    return false;
+}
+
+bool Platform::waitToPlayAgain() {
+    return false;
+}
+
 void Platform::queueEvent(const PlatformEvent& event) {
     if (event.type == PlatformEvent::KEY_PRESSED && event.repeat && !keyRepeat) {
         return;

@@ -225,6 +225,15 @@ public:
     // Takes the next pending input event; false when there is none. Every
     // input event reaches the engine through here.
     bool pollEvent(PlatformEvent& event);
+    // Whether the game waits for typed text (a death screen's initials): a
+    // platform whose keyboard shows only for a text field (a phone's) shows
+    // it at the player's next tap while this is on, and hides it when it goes
+    // off; what is typed comes as key presses, as from any keyboard. A
+    // platform with a keyboard always there does nothing.
+    virtual void setTextInput(bool wanted);
+    // Whether the machine has a touch screen, whose touches come as the
+    // engine's input (see TouchGestures); false by default.
+    virtual bool hasTouchScreen() const;
     // Scales the picture evenly into the window's present size (letterboxed,
     // never stretched); 0, or -1 when no window is open. A platform whose
     // picture never changes size has nothing to do.
@@ -266,6 +275,11 @@ public:
 
     // --- Frames and threads -----------------------------------------------
 
+    // After a game has ended and its window closed: true once the player
+    // asks to play again, where a program must not just end with its game (a
+    // page would be left dead: it thanks the player and waits for a key or
+    // a tap); false at once everywhere else.
+    virtual bool waitToPlayAgain();
     // Runs the frame loop: calls `frame` until it answers false. A platform
     // whose frames are driven from outside hands `frame` to that instead
     // (the browser's need not: its endFrame gives the browser its turn).

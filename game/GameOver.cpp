@@ -7,6 +7,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventQuit.h"
 #include "engine/EventStep.h"
+#include "engine/InputManager.h"
 #include "engine/LogManager.h"
 #include "engine/WorldManager.h"
 #include "game/HighScores.h"
@@ -74,7 +75,9 @@ GameOver::GameOver(int runMoves, int runSeeds, int runMaps, double runSeconds)
     events.registerEvent(this, bv::QUIT_EVENT);
 }
 
-GameOver::~GameOver() = default;
+GameOver::~GameOver() {
+    bv::InputManager::getInstance().setTextInput(false);
+}
 
 int GameOver::eventHandler(const bv::Event* event) {
     if (event == nullptr) {
@@ -150,6 +153,8 @@ int GameOver::handleStep() {
     if (saving) {
         takeSaveOutcome();
     }
+    // A phone brings its keyboard up for the initials at a tap.
+    bv::InputManager::getInstance().setTextInput(awaitingInitials && inputDelay <= 0);
     // The switch waits for a step so that the screen is not replaced in the
     // middle of the keyboard dispatch that asked for it.
     if (returnRequested) {

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/CellScreen.h"
 #include "engine/Platform.h"
+#include "engine/TouchGestures.h"
 #include "engine/browser/BrowserRenderer.h"
 
 namespace bv {
@@ -15,10 +17,14 @@ namespace bv {
 // - The window is the page's canvas (id "canvas"), filling the page; the
 //   picture is drawn on it with WebGL, letterboxed, at the canvas's real
 //   pixel size (BrowserRenderer).
-// - Key, mouse, focus and resize events of the page are queued as the
-//   engine's events; keys are translated from the DOM's key and code
-//   (BrowserKeys.h). A page hidden or left loses the focus, so held keys are
-//   released.
+// - Key, mouse, touch, focus and resize events of the page are queued as
+//   the engine's events; keys are translated from the DOM's key and code
+//   (BrowserKeys.h), touches become taps, holds and swipes (TouchGestures),
+//   and what a phone's keyboard types into the page's hidden text field
+//   comes as key presses. The browser's own keys (Ctrl, Alt and Meta
+//   combinations, Tab, the function keys) stay the browser's. A page left
+//   loses the focus, so held keys are released; a page hidden pauses the
+//   game (GameManager::setPaused) until a key or a tap.
 // - Sounds play through OpenAL, which the browser plays with Web Audio,
 //   from the first key press or click on (browsers allow no sound before).
 // - Frames: the page's script must give the browser its turn after each
@@ -56,6 +62,11 @@ public:
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
     bool hasThreads() const override;
     std::unique_ptr<PlatformCoroutine> makeCoroutine(std::function<void()> routine) override;
+    void setTextInput(bool wanted) override;
+    bool hasTouchScreen() const override;
+    void showPaused(bool paused) override;
+    void waitWhilePaused(int frameTimeMs) override;
+    bool waitToPlayAgain() override;
     bool flushFile(int descriptor) override;
     bool beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
                            std::string& error) override;
@@ -68,6 +79,9 @@ public:
 
     // The last frame shown as text, one line a row (the page's test hook).
     std::string getScreenText() const;
+    // A character a phone's keyboard typed into the page's text field: its
+    // key pressed and let go (typedCharacterToEngineKey).
+    void typeCharacter(unsigned int character);
 
     // How the frames of the last while went, in milliseconds (the page's
     // figures): each frame's own work, from the end of the previous frame's
@@ -97,8 +111,13 @@ private:
     void close() override;
 
     void queue(PlatformEvent event);
+    void collectInput() override;
     void listen(bool on);
     void recordFrame(double now);
+    void touchChanged(int type, const TouchGestures::Touch& touch, double now,
+                      std::vector<PlatformEvent>& events);
+    // Hides the pointer over the picture only, not over the bars beside it.
+    void showPointerAt(float pictureX, float pictureY);
 
     BrowserRenderer renderer;
     CellScreen screen;
@@ -112,6 +131,12 @@ private:
     double wakeLateness;
     // The frame time the frames are paced to.
     int frameTimeMs;
+    TouchGestures gestures;
+    bool touchScreen;
+    bool pointerShown;
+    bool pausedShown;
+    // The keys whose presses went to the game and whose releases must too.
+    std::set<Keyboard::Key> keysPressed;
 };
 
 } // namespace bv

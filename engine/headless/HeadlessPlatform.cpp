@@ -33,7 +33,7 @@ void registerHeadlessPlatform() {
 
 HeadlessPlatform::HeadlessPlatform()
     : Platform(PlatformType::HEADLESS), framesShown(0), threadsAvailable(BUILD_HAS_THREADS),
-      coroutinesAvailable(false), sharedStepFrames(0), framesEnded(0) {}
+      coroutinesAvailable(false), touchScreen(false), sharedStepFrames(0), framesEnded(0) {}
 
 // --- Injected input ---------------------------------------------------------
 
@@ -175,6 +175,14 @@ std::unique_ptr<PlatformCoroutine> HeadlessPlatform::makeCoroutine(std::function
         return nullptr;
     }
     return std::make_unique<ThreadCoroutine>(std::move(routine));
+}
+
+void HeadlessPlatform::setTouchScreen(bool touch) {
+    touchScreen = touch;
+}
+
+bool HeadlessPlatform::hasTouchScreen() const {
+    return touchScreen;
 }
 
 void HeadlessPlatform::setSharedStepFrames(int frames) {

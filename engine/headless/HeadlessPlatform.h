@@ -98,6 +98,11 @@ public:
     // until changed. Never in a build without threads.
     void setCoroutinesAvailable(bool available);
     std::unique_ptr<PlatformCoroutine> makeCoroutine(std::function<void()> routine) override;
+    // Whether the platform says it has a touch screen (hasTouchScreen), for a
+    // game that shows what touches do; false until set. A setting: it holds
+    // until changed.
+    void setTouchScreen(bool touch);
+    bool hasTouchScreen() const override;
 
     int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) override;
     int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) override;
@@ -124,6 +129,7 @@ private:
     unsigned long long framesShown;
     bool threadsAvailable;
     bool coroutinesAvailable;
+    bool touchScreen;
     int sharedStepFrames;
     // Frames ended, and the frame count at which each held step answers.
     unsigned long long framesEnded;

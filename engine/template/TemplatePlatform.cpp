@@ -75,6 +75,19 @@ void TemplatePlatform::collectInput() {
     // arrives by callbacks is queued there (queueEvent) instead.
 }
 
+void TemplatePlatform::setTextInput(bool wanted) {
+    // Where the keyboard shows only for a text field (a phone's), show it at
+    // the player's next tap while `wanted`, hide it when not; typed text
+    // comes as key presses.
+    Platform::setTextInput(wanted);
+}
+
+bool TemplatePlatform::hasTouchScreen() const {
+    // Whether touches come as input; TouchGestures turns them into the
+    // engine's clicks and keys.
+    return Platform::hasTouchScreen();
+}
+
 void TemplatePlatform::applyKeyRepeat(bool /*enabled*/) {
     // Tell the system whether to repeat held keys, if it can; the core drops
     // the repeats it still sends while repeat is off.
@@ -116,6 +129,12 @@ std::unique_ptr<PlatformSound> TemplatePlatform::makeMusic() {
     // Give a music track that streams its file while it plays; silent
     // without a sound device.
     return Platform::makeMusic();
+}
+
+bool TemplatePlatform::waitToPlayAgain() {
+    // Where a program must not simply end with its game (a page), say so
+    // and wait for the player to ask for another; true then. Elsewhere false.
+    return Platform::waitToPlayAgain();
 }
 
 void TemplatePlatform::runLoop(const std::function<bool()>& frame) {

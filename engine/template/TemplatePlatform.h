@@ -48,6 +48,9 @@ public:
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
     bool hasThreads() const override;
     void showPaused(bool paused) override;
+    void setTextInput(bool wanted) override;
+    bool hasTouchScreen() const override;
+    bool waitToPlayAgain() override;
     void waitWhilePaused(int frameTimeMs) override;
     bool flushFile(int descriptor) override;
     bool beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,

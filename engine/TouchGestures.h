@@ -24,7 +24,7 @@ namespace bv {
 class TouchGestures {
 public:
     static constexpr double SWIPE_DISTANCE = 32;
-    static constexpr double HOLD_MILLISECONDS = 250;
+    static constexpr double HOLD_MILLISECONDS = 300;
 
     // What a touch became, for a platform that acts on it besides (a page
     // brings up the keyboard on a tap).

@@ -82,9 +82,12 @@ constexpr int OPTIONS_FIRST_ROW = 25;
 constexpr int OPTION_COLUMNS[] = {8, 60};
 constexpr int OPTION_NAME_WIDTH = 16;
 
-// Whether the player has a touch screen comes from outside the game: a
-// recording keeps it (on this channel), as the controls guide shows it.
+// Whether the player has a touch screen, and whether the game runs where
+// there is no command line (a page), come from outside the game: a recording
+// keeps them (on these channels), since the controls guide shows them, and a
+// replay elsewhere draws the guide as the recorded run did.
 constexpr std::uint32_t TOUCH_SCREEN_CHANNEL = 20;
+constexpr std::uint32_t NO_COMMAND_LINE_CHANNEL = 21;
 // What touches do, on the guide's free rows between its text and its prompt.
 constexpr int TOUCH_GUIDE_ROW = 19;
 const char* const TOUCH_GUIDE[] = {
@@ -110,12 +113,8 @@ void drawCentred(int row, const std::string& text, bv::Color color) {
     drawText(CENTRE_COLUMN, row, text, bv::CENTER_JUSTIFIED, color);
 }
 
-// Below the guide's prompt, where nothing else is drawn. A page has no
-// command line, so it shows none.
+// Below the guide's prompt, where nothing else is drawn.
 void drawCommandLineOptions() {
-    if (bv::currentPlatform().getType() == bv::PlatformType::BROWSER) {
-        return;
-    }
     drawCentred(OPTIONS_HEADING_ROW, "started from a terminal: brevane [option]", bv::WHITE);
     int index = 0;
     for (const CommandLineOption& option : COMMAND_LINE_OPTIONS) {
@@ -133,7 +132,9 @@ void drawCommandLineOptions() {
 TitleScreen::TitleScreen()
     : highlight(PLAY), pendingChoice(NO_CHOICE), showingControls(false), showingHighScores(false),
       touchScreen(bv::Recorder::getInstance().happened(
-          TOUCH_SCREEN_CHANNEL, bv::InputManager::getInstance().hasTouchScreen())) {
+          TOUCH_SCREEN_CHANNEL, bv::InputManager::getInstance().hasTouchScreen())),
+      commandLine(!bv::Recorder::getInstance().happened(
+          NO_COMMAND_LINE_CHANNEL, bv::currentPlatform().getType() == bv::PlatformType::BROWSER)) {
     setType("TitleScreen");
     setSolidness(bv::SPECTRAL);
 
@@ -322,7 +323,10 @@ void TitleScreen::drawControls() {
                 bv::WHITE);
     drawCentred(17, "reach the exit (E) to move on to a new forest.", bv::WHITE);
     drawCentred(22, "press any key to return", bv::WHITE);
-    drawCommandLineOptions();
+    // A page has no command line, so it shows none.
+    if (commandLine) {
+        drawCommandLineOptions();
+    }
     if (touchScreen) {
         drawTouchControls();
     }

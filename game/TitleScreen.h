@@ -47,8 +47,10 @@ private:
     int pendingChoice;
     bool showingControls;
     bool showingHighScores;
-    // The controls guide says what touches do.
+    // The controls guide says what touches do, and lists the command line's
+    // options where there is one.
     bool touchScreen;
+    bool commandLine;
     // Where the pointer was last seen, in cells.
     bv::Vector pointer;
 };

@@ -282,8 +282,6 @@ void BrowserPlatform::queue(PlatformEvent event) {
 void BrowserPlatform::touchChanged(int type, const TouchGestures::Touch& touch, double now,
                                    std::vector<PlatformEvent>& events) {
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-        // Within a touch the page may start its sound.
-        BrowserSound::startAudio();
         if (pausedShown && !gestures.isTouching()) {
             // A touch goes on from a pause, and is nothing more: the
             // gestures see none of it.
@@ -305,6 +303,8 @@ void BrowserPlatform::touchChanged(int type, const TouchGestures::Touch& touch, 
         gestures.touchCancelled(touch, events);
         return;
     }
+    // The end of a touch, not its start, lets a page start its sound.
+    BrowserSound::startAudio();
     // A phone shows its keyboard only for a field focused within a tap.
     if (gestures.touchEnded(touch, now, events) == TouchGestures::Gesture::TAP) {
         bvFocusTextEntry();

@@ -7,7 +7,9 @@
 // The game's state is read from the page's test hook, Module.screenText():
 // the last frame's character cells, one line a row.
 //
-// Then a phone plays it with touches alone (phone.mjs), in the same browser.
+// Then a phone plays it with touches alone (phone.mjs), and the page is
+// tried as players try it (page.mjs: loading, failures, a hidden tab, the
+// browser's keys, Quit, the top row at four sizes), in the same browser.
 //
 // The first page plays with ?seed=424242, which its death screen shows. With
 // --desktop, the runs played in the page (with keys and with touches) are
@@ -27,6 +29,7 @@ import process from 'node:process';
 
 import {ahead, dead, die, fail, findOwl, HOP, hop, mapReady, OpenBrowsers, recordProblems,
         screenText, storedTable, TITLE, turn, typeInitials, waitForScreen} from './game.mjs';
+import {thePageAsPlayersExpectIt} from './page.mjs';
 import {PHONE, playOnAPhone} from './phone.mjs';
 import {savedRecordings, verifyInThePage, verifyOnTheDesktop} from './replays.mjs';
 
@@ -191,6 +194,9 @@ async function main() {
       console.log(`browser test: the phone's run on the desktop: ${line}`);
     }
   }
+  await thePageAsPlayersExpectIt(browser, url);
+  console.log('browser test: the page loads, fails, pauses, quits and plays again as players ' +
+              'expect, and its top row is whole at four sizes');
   if (desktopRecordings) {
     for (const name of fs.readdirSync(desktopRecordings).filter((n) => n.endsWith('.bvrec')).sort()) {
       const line = await verifyInThePage(browser, url, path.join(desktopRecordings, name));

@@ -83,13 +83,6 @@ bool startGame(bool appendLog) {
     // never restarts.
     game.setNextFrame(step_count);
     scriptedInput.clear();
-    bv::InputManager::getInstance().setTimeline(&scriptedInput);
-    game.setFrameObserver([](const bv::FrameTiming& timing) {
-        lastTiming = timing;
-        if (frame_observer) {
-            frame_observer(timing);
-        }
-    });
     bv::LogManager::getInstance().setFlush(true);
     bv::ResourceManager& resources = bv::ResourceManager::getInstance();
     std::string failed;
@@ -132,7 +125,25 @@ bv::PlatformEvent keyEvent(const KeyAction& key) {
 // One frame of the game manager's own, with the scripted keys as the frame's
 // input: presses and releases, as a keyboard reports them (malformed events
 // go to the game directly, with sendKeyboardEvent).
+// The frames the routines run take their input from the scripted timeline
+// and report their timing here, whoever started the engine (startGame, or a
+// tool of its own such as the soak).
+void driveByScript() {
+    bv::InputManager& input = bv::InputManager::getInstance();
+    if (input.getTimeline() == &scriptedInput) {
+        return;
+    }
+    input.setTimeline(&scriptedInput);
+    bv::GameManager::getInstance().setFrameObserver([](const bv::FrameTiming& timing) {
+        lastTiming = timing;
+        if (frame_observer) {
+            frame_observer(timing);
+        }
+    });
+}
+
 void scriptedFrame(const std::vector<KeyAction>& keys, FrameTiming* timing) {
+    driveByScript();
     bv::GameManager& game = bv::GameManager::getInstance();
     const unsigned long long frame = game.getNextFrame();
     for (const KeyAction& key : keys) {

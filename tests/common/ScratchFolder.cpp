@@ -1,5 +1,6 @@
 #include "tests/common/ScratchFolder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -44,6 +44,11 @@ foreach(dir ${TEST_DIRS})
     set(target test_${suite})
     set(scratch ${CMAKE_BINARY_DIR}/scratch/${suite})
     add_executable(${target} ${suite_sources})
+    # A folder's test files are compiled together, a few to one unit: they
+    # include the same heavy headers (GoogleTest's above all), and built so
+    # they take half the time. Helpers in their unnamed namespaces therefore
+    # need names of their own within the folder.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
     target_compile_options(${target} PRIVATE ${BREVANE_WARNINGS})
     target_link_libraries(${target} PRIVATE brevane_game brevane_engine
                           brevane_test_main)

@@ -16,6 +16,9 @@ file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp
      ${PROJECT_SOURCE_DIR}/engine/headless/*.cpp
      ${PROJECT_SOURCE_DIR}/engine/${ENGINE_PLATFORM_FOLDER}/*.cpp)
 add_library(brevane_engine STATIC ${ENGINE_SOURCES})
+# Compiled a few files to one unit, in half the time: names in the files'
+# unnamed namespaces must differ across the engine.
+set_target_properties(brevane_engine PROPERTIES UNITY_BUILD ON)
 # Includes are written from the repository root; the installed package has
 # its own include root (see below).
 target_include_directories(brevane_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)

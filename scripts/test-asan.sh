@@ -1,30 +1,20 @@
 #!/usr/bin/env bash
-# Builds the unit tests, the game and the soak tool with AddressSanitizer and
-# UndefinedBehaviorSanitizer (g++, build-asan/), runs every unit test, the
-# built-in self-test and two soak runs of the real game (SOAK_MAPS maps
-# headless, 100 by default, and SOAK_WINDOW_MAPS in the window, 4 by
-# default), and exits non-zero on any failure, soak fault or sanitizer report,
-# leaks included.
+# The sanitizer run: every unit test, the built-in self-test and two soak runs
+# of the real game (SOAK_MAPS maps headless, 100 by default, and
+# SOAK_WINDOW_MAPS in the window, 4 by default), built with AddressSanitizer
+# and UndefinedBehaviorSanitizer (scripts/build-asan.sh: clang++, build-asan/).
+# The unit tests run side by side (ctest -j), then the self-test and the two
+# soaks at the same time. Exits non-zero on any failure, soak fault or
+# sanitizer report, leaks included.
+#
+# needs: build-asan
+# load: heavy
 set -uo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
+. scripts/lib/checks.sh
 build=build-asan
 
-# g++ 12 warns of uninitialised use inside <regex> when the address sanitizer
-# is on (a known false alarm in the standard library's own code); the normal
-# build keeps the warning.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBREVANE_SANITIZE=address \
-    -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null || exit 1
-# The examples' headless test is one of ctest's tests too, so it is built
-# (with the run folder it reads) beside the unit tests.
-targets=(brevane soak world_collisions_test examples_run_folder)
-for dir in tests/*/; do
-    suite=$(basename "$dir")
-    if [ "$suite" != common ] && compgen -G "$dir*.cpp" >/dev/null; then
-        targets+=("test_$suite")
-    fi
-done
-cmake --build "$build" --target "${targets[@]}" -- -j2 || exit 1
+scripts/build-asan.sh >/dev/null || exit 1
 
 # Leaks are reported, with no suppressions. Mesa's software GL driver keeps
 # some blocks for the life of the process in its own globals, and is unloaded
@@ -39,72 +29,67 @@ for driver in /usr/lib/*/dri/swrast_dri.so; do
     [ -e "$driver" ] && keep_loaded="LD_PRELOAD=$driver"
 done
 
-log=$(mktemp "${TMPDIR:-/tmp}/brevane-asan-XXXXXX")
-trap 'rm -f "$log"' EXIT
+scratch_folder logs brevane-asan
 status=0
 reports="ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:"
 show_reports() {
-    grep -E -B2 -A30 "$reports" "$log" | head -n 120
+    grep -E -B2 -A30 "$reports" "$1" | head -n 120
 }
 
+started=$SECONDS
 echo "asan: unit tests"
 # The preload goes to the tests only (set after the display is up).
-if ! scripts/with-display.sh env $keep_loaded ctest --test-dir "$build" --output-on-failure -j1 \
-    >"$log" 2>&1; then
+if ! scripts/with-display.sh env $keep_loaded \
+    ctest --test-dir "$build" --output-on-failure -j "$(job_count)" >"$logs/unit" 2>&1; then
     status=1
 fi
 # A report that did not fail its test (none should) still fails the run.
-if grep -qE "$reports" "$log"; then
+if grep -qE "$reports" "$logs/unit"; then
     status=1
 fi
 if [ $status -ne 0 ]; then
-    sed -n '/tests failed out of/,$p' "$log"
-    grep -E -B2 -A40 "$reports|Failure$" "$log" |
+    sed -n '/tests failed out of/,$p' "$logs/unit"
+    grep -E -B2 -A40 "$reports|Failure$" "$logs/unit" |
         head -n 200
 fi
-grep -E "tests passed|tests failed out of|Total Test time" "$log"
+grep -E "tests passed|tests failed out of|Total Test time" "$logs/unit"
+echo "asan: unit tests took $((SECONDS - started)) s"
 
-echo "asan: self-test"
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/brevane-asan-run-XXXXXX")
-trap 'rm -f "$log"; rm -rf "$scratch"' EXIT
-cp -r "$build/run/." "$scratch/"
-if ! (cd "$scratch" && "$root/scripts/with-display.sh" env $keep_loaded ./brevane --test) \
-    >"$log" 2>&1; then
-    echo "asan: the self-test failed or reported:"
-    grep -B8 "result: failed" "$log" | head -n 80
-    show_reports
-    tail -n 5 "$log"
-    status=1
-elif grep -qE "$reports" "$log"; then
-    show_reports
-    status=1
-else
-    tail -n 3 "$log"
-fi
-
-# The real game played at full speed for many maps: deaths, death screens,
-# saves and new runs, held hop keys and waits by the exit included. Most of
-# them headless, where a map takes a fraction of a second; a few in the real
-# window, where sounds and music really play (on OpenAL's silent output) and
-# frames go through the desktop's drawing.
-soak() {
+# The self-test, with a player's high-score file in place (scripts/test-selftest.sh's
+# normal start), and the real game played at full speed for many maps: deaths, death
+# screens, saves and new runs, held hop keys and waits by the exit included. Most of
+# them headless, where a map takes a fraction of a second; a few in the real window,
+# where sounds and music really play (on OpenAL's silent output) and frames go through
+# the desktop's drawing. The three run at the same time, each on a display of its own.
+run_part() {
     local name=$1 started=$SECONDS
     shift
-    echo "asan: soak $name"
-    if ! scripts/soak.sh "$@" >"$log" 2>&1; then
-        echo "asan: the soak run failed or reported:"
+    "$@" >"$logs/$name" 2>&1
+    echo $? >"$logs/$name.status"
+    echo $((SECONDS - started)) >"$logs/$name.seconds"
+}
+run_part selftest env SELFTEST_ENV="$keep_loaded" scripts/test-selftest.sh --scenario normal "$build" &
+run_part "soak headless" scripts/soak.sh --headless "${SOAK_MAPS:-100}" "$build" &
+run_part "soak in a window" env SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_WINDOW_MAPS:-4}" \
+    "$build" &
+wait
+
+for part in selftest "soak headless" "soak in a window"; do
+    log="$logs/$part"
+    echo "asan: $part"
+    if [ "$(cat "$log.status")" != 0 ]; then
+        echo "asan: the $part run failed or reported:"
         grep -E "^soak: (seed|FAULT)" "$log"
-        show_reports
-        tail -n 3 "$log"
+        grep -E "^test-selftest: FAILED" "$log"
+        show_reports "$log"
+        tail -n 5 "$log"
         status=1
     elif grep -qE "$reports" "$log"; then
-        show_reports
+        show_reports "$log"
         status=1
     else
         tail -n 2 "$log"
     fi
-    echo "asan: soak $name took $((SECONDS - started)) s"
-}
-soak headless --headless "${SOAK_MAPS:-100}" "$build"
-SOAK_ENV="$keep_loaded" soak "in a window" "${SOAK_WINDOW_MAPS:-4}" "$build"
+    echo "asan: $part took $(cat "$log.seconds") s"
+done
 exit $status

@@ -1,13 +1,37 @@
 #!/usr/bin/env bash
 # Runs the built-in self-test ("brevane --test") from a scratch copy of the
-# run folder, twice: once with a player's high-score file in place, once
-# after a self-test that was interrupted (its backup of the player's file
-# left behind). Checks the exit status, the result file, the summary on
+# run folder and checks the exit status, the result file, the summary on
 # standard output and that the player's high scores come back byte for byte.
-# Usage: scripts/test-selftest.sh [build-dir]   (default: build)
+# Two starts are checked:
+#   interrupted  an earlier self-test was cut short: its backup of the
+#                player's file is left behind, its own table in the file's
+#                place; the self-test puts the player's file back first, then
+#                runs as after a normal start (the default: it goes through
+#                all a normal start does and more)
+#   normal       the player's file in place and no backup (the sanitizer check
+#                runs this one on its own build, scripts/test-asan.sh)
+# SELFTEST_ENV, when set, holds VAR=value words for the game's environment
+# only (not the display's), for example a library to preload.
+# Usage: scripts/test-selftest.sh [--scenario interrupted|normal|both] [build-dir]
+#        (default: interrupted, build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+. scripts/lib/checks.sh
+scenarios=interrupted
+if [ "${1:-}" = --scenario ]; then
+    case "${2:-}" in
+    interrupted | normal) scenarios=$2 ;;
+    both) scenarios="normal interrupted" ;;
+    *)
+        echo "usage: scripts/test-selftest.sh [--scenario interrupted|normal|both] [build-dir]" >&2
+        exit 2
+        ;;
+    esac
+    shift 2
+fi
 build_dir=$(realpath -ms "${1:-build}")
 run_dir="$build_dir/run"
 
@@ -19,8 +43,7 @@ if [ ! -x "$run_dir/brevane" ]; then
     exit 1
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch_folder work brevane-selftest
 
 failed=0
 fail() {
@@ -38,7 +61,8 @@ player_scores() {
 run_selftest() {
     local name=$1 dir="$work/$1"
     local started=$SECONDS
-    (cd "$dir" && timeout 900 "$repo/scripts/with-display.sh" ./brevane --test \
+    # shellcheck disable=SC2086 # SELFTEST_ENV is a list of words
+    (cd "$dir" && timeout 900 "$repo/scripts/with-display.sh" env ${SELFTEST_ENV:-} ./brevane --test \
         >"$dir/stdout.txt" 2>"$dir/stderr.txt")
     local status=$?
     echo "test-selftest: $name run took $((SECONDS - started)) s, exit status $status"
@@ -83,32 +107,40 @@ run_selftest() {
     fi
 }
 
-# 1. A player's high-score file is in place.
-mkdir -p "$work/normal"
-cp -r "$run_dir/." "$work/normal/"
-rm -f "$work/normal/brevane.log" "$work/normal/gametests_results.txt" \
-    "$work/normal/highscores.csv.testbackup"
-player_scores >"$work/normal/highscores.csv"
-player_scores >"$work/expected.csv"
-run_selftest normal
-if ! cmp -s "$work/expected.csv" "$work/normal/highscores.csv"; then
-    fail normal "the player's highscores.csv is not byte-for-byte the same afterwards"
-fi
+# A player's high-score file is in place.
+normal() {
+    mkdir -p "$work/normal"
+    cp -r "$run_dir/." "$work/normal/"
+    rm -f "$work/normal/brevane.log" "$work/normal/gametests_results.txt" \
+        "$work/normal/highscores.csv.testbackup"
+    player_scores >"$work/normal/highscores.csv"
+    run_selftest normal
+    if ! cmp -s "$work/expected.csv" "$work/normal/highscores.csv"; then
+        fail normal "the player's highscores.csv is not byte-for-byte the same afterwards"
+    fi
+}
 
-# 2. An earlier self-test was interrupted: its copy of the table is in
+# An earlier self-test was interrupted: its copy of the table is in
 # highscores.csv and the player's file waits in the backup.
-mkdir -p "$work/interrupted"
-cp -r "$run_dir/." "$work/interrupted/"
-rm -f "$work/interrupted/brevane.log" "$work/interrupted/gametests_results.txt"
-printf 'name,seeds,levels,time\nTST,20,0,1.00\n' >"$work/interrupted/highscores.csv"
-player_scores >"$work/interrupted/highscores.csv.testbackup"
-run_selftest interrupted
-if ! cmp -s "$work/expected.csv" "$work/interrupted/highscores.csv"; then
-    fail interrupted "the player's high scores were not restored from the leftover backup"
-fi
+interrupted() {
+    mkdir -p "$work/interrupted"
+    cp -r "$run_dir/." "$work/interrupted/"
+    rm -f "$work/interrupted/brevane.log" "$work/interrupted/gametests_results.txt"
+    printf 'name,seeds,levels,time\nTST,20,0,1.00\n' >"$work/interrupted/highscores.csv"
+    player_scores >"$work/interrupted/highscores.csv.testbackup"
+    run_selftest interrupted
+    if ! cmp -s "$work/expected.csv" "$work/interrupted/highscores.csv"; then
+        fail interrupted "the player's high scores were not restored from the leftover backup"
+    fi
+}
+
+player_scores >"$work/expected.csv"
+for scenario in $scenarios; do
+    "$scenario"
+done
 
 if [ "$failed" -ne 0 ]; then
     exit 1
 fi
-echo "test-selftest: passed ($EXPECTED_CHECKS checks, twice; the player's high scores kept)"
+echo "test-selftest: passed ($EXPECTED_CHECKS checks; $scenarios; the player's high scores kept)"
 exit 0

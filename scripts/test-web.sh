@@ -6,6 +6,8 @@
 # initials, and the table still there after a reload and after a restart of
 # the browser, with no error logged by the page.
 # Usage: scripts/test-web.sh [--screenshot FILE]   (FILE: a picture of the forest)
+#
+# needs: build-web
 set -uo pipefail
 cd "$(dirname "$0")/.."
 

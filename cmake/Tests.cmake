@@ -9,11 +9,20 @@ add_test(NAME IncludesFollowTheLayers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
                  ${PROJECT_SOURCE_DIR}/tests/check-layers.cmake)
 
+# Test code runs for moments and is most of the compiler's work. It is
+# compiled unoptimised, in half the time, while the code it tests keeps the
+# build's own level; under the address sanitizer it keeps the tree's level:
+# unoptimised and instrumented, the tests that match lines with regular
+# expressions would run for minutes.
+if(NOT BREVANE_SANITIZE STREQUAL "address")
+    set(TEST_OPTIMIZATION -O0)
+endif()
+
 # The tests' main: GoogleTest's, with a scratch folder of its own for every
 # test (tests/common/ScratchFolder.h), so that ctest -j runs them side by side.
 add_library(brevane_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp
             ${PROJECT_SOURCE_DIR}/tests/common/ScratchFolder.cpp)
-target_compile_options(brevane_test_main PRIVATE ${BREVANE_WARNINGS})
+target_compile_options(brevane_test_main PRIVATE ${BREVANE_WARNINGS} ${TEST_OPTIMIZATION})
 target_include_directories(brevane_test_main PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(brevane_test_main PUBLIC GTest::gtest)
 
@@ -49,7 +58,7 @@ foreach(dir ${TEST_DIRS})
     # they take half the time. Helpers in their unnamed namespaces therefore
     # need names of their own within the folder.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
-    target_compile_options(${target} PRIVATE ${BREVANE_WARNINGS})
+    target_compile_options(${target} PRIVATE ${BREVANE_WARNINGS} ${TEST_OPTIMIZATION})
     target_link_libraries(${target} PRIVATE brevane_game brevane_engine
                           brevane_test_main)
     add_dependencies(${target} run_folder)

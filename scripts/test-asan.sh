@@ -3,8 +3,8 @@
 # of the real game (SOAK_MAPS maps headless, 100 by default, and
 # SOAK_WINDOW_MAPS in the window, 4 by default), built with AddressSanitizer
 # and UndefinedBehaviorSanitizer (scripts/build-asan.sh: clang++, build-asan/).
-# The unit tests run side by side (ctest -j), then the self-test and the two
-# soaks at the same time. Exits non-zero on any failure, soak fault or
+# The unit test suites run side by side, then the self-test and the two soaks
+# at the same time. Exits non-zero on any failure, soak fault or
 # sanitizer report, leaks included.
 #
 # needs: build-asan
@@ -38,21 +38,45 @@ show_reports() {
 
 started=$SECONDS
 echo "asan: unit tests"
-# The preload goes to the tests only (set after the display is up).
-if ! scripts/with-display.sh env $keep_loaded \
-    ctest --test-dir "$build" --output-on-failure -j "$(job_count)" >"$logs/unit" 2>&1; then
-    status=1
-fi
-# A report that did not fail its test (none should) still fails the run.
-if grep -qE "$reports" "$logs/unit"; then
-    status=1
-fi
-if [ $status -ne 0 ]; then
-    sed -n '/tests failed out of/,$p' "$logs/unit"
-    grep -E -B2 -A40 "$reports|Failure$" "$logs/unit" |
-        head -n 200
-fi
-grep -E "tests passed|tests failed out of|Total Test time" "$logs/unit"
+# Each suite's binary runs all its tests in one process, on a display of its
+# own, several suites at a time: starting a process under the sanitizer is
+# slow, and ctest would start one per test. ctest runs the tests that are no
+# suite's binary (the examples' headless test and the layering check).
+run_suite() {
+    local suite=$1
+    (cd "$build/scratch/$suite" &&
+        ../../../scripts/with-display.sh env $keep_loaded "../../bin/test_$suite") \
+        >"$logs/unit-$suite" 2>&1
+    echo $? >"$logs/unit-$suite.status"
+}
+suites=()
+for binary in "$build"/bin/test_*; do
+    suites+=("${binary#"$build"/bin/test_}")
+done
+for suite in "${suites[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(job_count)" ]; do
+        wait -n
+    done
+    run_suite "$suite" &
+done
+wait
+ctest --test-dir "$build" --output-on-failure -R '^(world_collisions_test|IncludesFollowTheLayers)$' \
+    >"$logs/unit-others" 2>&1
+echo $? >"$logs/unit-others.status"
+
+for part in "${suites[@]}" others; do
+    log="$logs/unit-$part"
+    # A report that did not fail its test (none should) still fails the run.
+    if [ "$(cat "$log.status")" != 0 ] || grep -qE "$reports" "$log"; then
+        echo "asan: FAILED: the unit tests of $part:"
+        grep -E "^\[  FAILED  \]|tests failed out of" "$log"
+        grep -E -B2 -A40 "$reports|Failure$" "$log" | head -n 200
+        tail -n 5 "$log"
+        status=1
+    else
+        grep -E "^\[  PASSED  \]|tests passed" "$log" | sed "s/^/asan: $part: /"
+    fi
+done
 echo "asan: unit tests took $((SECONDS - started)) s"
 
 # The self-test, with a player's high-score file in place (scripts/test-selftest.sh's

@@ -3,8 +3,8 @@
 # of the real game (SOAK_MAPS maps headless, 100 by default, and
 # SOAK_WINDOW_MAPS in the window, 4 by default), built with AddressSanitizer
 # and UndefinedBehaviorSanitizer (scripts/build-asan.sh: clang++, build-asan/).
-# The unit test suites run side by side, then the self-test and the two soaks
-# at the same time. Exits non-zero on any failure, soak fault or
+# The unit test suites run side by side, and beside them the self-test and
+# the two soaks. Exits non-zero on any failure, soak fault or
 # sanitizer report, leaks included.
 #
 # needs: build-asan
@@ -36,12 +36,31 @@ show_reports() {
     grep -E -B2 -A30 "$reports" "$1" | head -n 120
 }
 
+# The self-test, with a player's high-score file in place (scripts/test-selftest.sh's
+# normal start), and the real game played at full speed for many maps: deaths, death
+# screens, saves and new runs, held hop keys and waits by the exit included. Most of
+# them headless, where a map takes a fraction of a second; a few in the real window,
+# where sounds and music really play (on OpenAL's silent output) and frames go through
+# the desktop's drawing. The three start at once, each on a display of its own, and
+# run beside the unit tests.
+run_part() {
+    local name=$1 started=$SECONDS
+    shift
+    "$@" >"$logs/$name" 2>&1
+    echo $? >"$logs/$name.status"
+    echo $((SECONDS - started)) >"$logs/$name.seconds"
+}
+run_part selftest env SELFTEST_ENV="$keep_loaded" scripts/test-selftest.sh --scenario normal "$build" &
+run_part "soak headless" scripts/soak.sh --headless "${SOAK_MAPS:-100}" "$build" &
+run_part "soak in a window" env SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_WINDOW_MAPS:-4}" \
+    "$build" &
+
 started=$SECONDS
-echo "asan: unit tests"
 # Each suite's binary runs all its tests in one process, on a display of its
-# own, several suites at a time: starting a process under the sanitizer is
-# slow, and ctest would start one per test. ctest runs the tests that are no
-# suite's binary (the examples' headless test and the layering check).
+# own, as many suites at a time as there are processors: starting a process
+# under the sanitizer is slow, and ctest would start one per test. ctest runs
+# the tests that are no suite's binary (the examples' headless test and the
+# layering check).
 run_suite() {
     local suite=$1
     (cd "$build/scratch/$suite" &&
@@ -53,17 +72,25 @@ suites=()
 for binary in "$build"/bin/test_*; do
     suites+=("${binary#"$build"/bin/test_}")
 done
+suite_pids=()
 for suite in "${suites[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$(job_count)" ]; do
+    for (( ; ; )); do
+        running=0
+        for pid in "${suite_pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && running=$((running + 1))
+        done
+        [ $running -lt "$(job_count)" ] && break
         wait -n
     done
     run_suite "$suite" &
+    suite_pids+=($!)
 done
-wait
 ctest --test-dir "$build" --output-on-failure -R '^(world_collisions_test|IncludesFollowTheLayers)$' \
     >"$logs/unit-others" 2>&1
 echo $? >"$logs/unit-others.status"
+wait "${suite_pids[@]}"
 
+echo "asan: unit tests"
 for part in "${suites[@]}" others; do
     log="$logs/unit-$part"
     # A report that did not fail its test (none should) still fails the run.
@@ -79,25 +106,7 @@ for part in "${suites[@]}" others; do
 done
 echo "asan: unit tests took $((SECONDS - started)) s"
 
-# The self-test, with a player's high-score file in place (scripts/test-selftest.sh's
-# normal start), and the real game played at full speed for many maps: deaths, death
-# screens, saves and new runs, held hop keys and waits by the exit included. Most of
-# them headless, where a map takes a fraction of a second; a few in the real window,
-# where sounds and music really play (on OpenAL's silent output) and frames go through
-# the desktop's drawing. The three run at the same time, each on a display of its own.
-run_part() {
-    local name=$1 started=$SECONDS
-    shift
-    "$@" >"$logs/$name" 2>&1
-    echo $? >"$logs/$name.status"
-    echo $((SECONDS - started)) >"$logs/$name.seconds"
-}
-run_part selftest env SELFTEST_ENV="$keep_loaded" scripts/test-selftest.sh --scenario normal "$build" &
-run_part "soak headless" scripts/soak.sh --headless "${SOAK_MAPS:-100}" "$build" &
-run_part "soak in a window" env SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_WINDOW_MAPS:-4}" \
-    "$build" &
 wait
-
 for part in selftest "soak headless" "soak in a window"; do
     log="$logs/$part"
     echo "asan: $part"

@@ -216,8 +216,12 @@ finish_next() {
     summary+=("$(printf '%-14s %-7s %4d s' "$item" "${STATE[$item]}" "${TOOK[$item]}")")
 }
 
-if ! scripts/setup.sh; then
-    echo "== FAILED: scripts/setup.sh"
+# Every package first, the browser build's too when it is needed: apt-get
+# cannot install beside the .deb check's apt-get.
+setup=(scripts/setup.sh)
+[[ " ${builds[*]} " == *" build-web "* ]] && setup+=(--web)
+if ! "${setup[@]}"; then
+    echo "== FAILED: ${setup[*]}"
     exit 1
 fi
 for _ in $(seq 1000); do

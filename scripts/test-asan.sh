@@ -12,7 +12,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/checks.sh
-build=build-asan
+build="build-asan"
 
 scripts/build-asan.sh >/dev/null || exit 1
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The test scripts' shared set-up, sourced by them: a scratch folder that is
 # removed at exit, a virtual screen for what opens the game's window, OpenAL's
 # silent output where there is no sound card, and things to do at exit.

@@ -19,12 +19,12 @@ SteadyClock::time_point fromNanoseconds(std::int64_t nanoseconds) {
     return SteadyClock::time_point(std::chrono::nanoseconds(nanoseconds));
 }
 
-long long microsecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+} // namespace
+
+long long Clock::microsecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
     // duration_cast truncates towards zero, which is what callers expect.
     return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
 }
-
-} // namespace
 
 Clock::Clock() : previousTime(now()) {}
 

@@ -22,11 +22,6 @@ bool checkIsDue(std::size_t frameIndex) {
     return frameIndex % CHECK_INTERVAL == CHECK_INTERVAL - 1;
 }
 
-long long microsecondsBetween(std::chrono::steady_clock::time_point from,
-                              std::chrono::steady_clock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
-}
-
 FrameCheck checkOfState(std::uint32_t drawHash) {
     FrameCheck check;
     const WorldManager::Digest digest = WorldManager::getInstance().digest();
@@ -382,7 +377,7 @@ void Recorder::beginFrame(unsigned long long step) {
     frameStart = Clock::liveNow();
     if (mode == Mode::RECORDING) {
         RecordedFrame frame;
-        frame.timeDelta = microsecondsBetween(lastTime, frameStart);
+        frame.timeDelta = Clock::microsecondsBetween(lastTime, frameStart);
         frame.facts = std::move(factsBeforeFrame);
         factsBeforeFrame.clear();
         recording.frames.push_back(std::move(frame));

@@ -66,6 +66,9 @@ void keepRowRecording(const ScoreEntry& row, const bv::Recording& recording) {
         log("recordings: the run's recording was not kept: " +
             (failed ? "cannot make " + folder : why));
     } else {
+        // The folder first: a storage that held the file without it could
+        // not bring it back.
+        changed.push_back(folder);
         changed.push_back(path);
     }
     std::set<std::string> kept;

@@ -76,6 +76,20 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   FS.mkdir('/save');
   FS.symlink('/app/program', '/proc/self/exe');
   Module['storageFolder'] = '/save';
+  // A file stored without its folder (a recording kept by an earlier page,
+  // which stored the file alone) still comes back: its folder is made
+  // first, instead of the whole storage failing to load.
+  var storeLocalEntry = IDBFS.storeLocalEntry;
+  IDBFS.storeLocalEntry = function(path, entry, callback) {
+    if (FS.isFile(entry['mode'])) {
+      try {
+        FS.mkdirTree(PATH.dirname(path));
+      } catch (e) {
+        // storeLocalEntry says what stands in the way.
+      }
+    }
+    storeLocalEntry(path, entry, callback);
+  };
   FS.mount(IDBFS, {}, '/save');
   FS.chdir('/save');
   Module['storageReady'] = false;

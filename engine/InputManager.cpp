@@ -175,6 +175,20 @@ void InputManager::getInput() {
     }
 }
 
+void InputManager::getInputBeforeStep() {
+    if (!isStarted() || timeline == nullptr) {
+        return;
+    }
+    Recorder& recorder = Recorder::getInstance();
+    for (const PlatformEvent& scripted :
+         timeline->takeBeforeStep(GameManager::getInstance().getNextFrame())) {
+        recorder.noteInputBeforeStep(scripted);
+        if (!handlePlatformEvent(scripted)) {
+            return;
+        }
+    }
+}
+
 bool InputManager::handleTimelineInput() {
     const DisplayManager& display = DisplayManager::getInstance();
     PlatformEvent event;

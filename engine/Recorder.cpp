@@ -398,6 +398,9 @@ void Recorder::beginFrame(unsigned long long step) {
     const RecordedFrame& frame = replay.frames[replayIndex];
     lastTime += std::chrono::microseconds(frame.timeDelta);
     Clock::holdTime(lastTime);
+    for (const PlatformEvent& event : frame.eventsBeforeStep) {
+        timeline.addBeforeStep(step, event);
+    }
     for (const PlatformEvent& event : frame.events) {
         timeline.add(step, event);
     }
@@ -422,6 +425,12 @@ void Recorder::beginFrame(unsigned long long step) {
 void Recorder::noteInput(const PlatformEvent& event) {
     if (mode == Mode::RECORDING && inFrame) {
         recording.frames.back().events.push_back(event);
+    }
+}
+
+void Recorder::noteInputBeforeStep(const PlatformEvent& event) {
+    if (mode == Mode::RECORDING && inFrame) {
+        recording.frames.back().eventsBeforeStep.push_back(event);
     }
 }
 

@@ -26,7 +26,9 @@ constexpr std::uint8_t FRAME_TIME = 0x01;
 constexpr std::uint8_t FRAME_EVENTS = 0x02;
 constexpr std::uint8_t FRAME_FACTS = 0x04;
 constexpr std::uint8_t FRAME_CHECK = 0x08;
-constexpr std::uint8_t FRAME_FLAGS = FRAME_TIME | FRAME_EVENTS | FRAME_FACTS | FRAME_CHECK;
+constexpr std::uint8_t FRAME_EVENTS_BEFORE_STEP = 0x10;
+constexpr std::uint8_t FRAME_FLAGS =
+    FRAME_TIME | FRAME_EVENTS | FRAME_FACTS | FRAME_CHECK | FRAME_EVENTS_BEFORE_STEP;
 constexpr std::uint8_t END_OF_FRAMES = 0x80;
 
 std::uint32_t crc32(const char* data, std::size_t size) {
@@ -294,9 +296,18 @@ void writeFrame(Writer& out, const RecordedFrame& frame, long long nominal) {
     if (frame.hasCheck) {
         flags |= FRAME_CHECK;
     }
+    if (!frame.eventsBeforeStep.empty()) {
+        flags |= FRAME_EVENTS_BEFORE_STEP;
+    }
     out.byte(flags);
     if ((flags & FRAME_TIME) != 0) {
         out.signedVarint(frame.timeDelta - nominal);
+    }
+    if ((flags & FRAME_EVENTS_BEFORE_STEP) != 0) {
+        out.varint(frame.eventsBeforeStep.size());
+        for (const PlatformEvent& event : frame.eventsBeforeStep) {
+            writeEvent(out, event);
+        }
     }
     if ((flags & FRAME_EVENTS) != 0) {
         out.varint(frame.events.size());
@@ -327,6 +338,12 @@ RecordedFrame readFrame(Reader& in, std::uint8_t flags, long long nominal) {
             in.fail("a frame time is out of range (" + std::to_string(offset) + ")");
         }
         frame.timeDelta = nominal + offset;
+    }
+    if ((flags & FRAME_EVENTS_BEFORE_STEP) != 0) {
+        frame.eventsBeforeStep.resize(in.count(MAX_ITEMS_PER_FRAME, "a frame's event count"));
+        for (PlatformEvent& event : frame.eventsBeforeStep) {
+            event = readEvent(in);
+        }
     }
     if ((flags & FRAME_EVENTS) != 0) {
         frame.events.resize(in.count(MAX_ITEMS_PER_FRAME, "a frame's event count"));

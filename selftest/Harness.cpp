@@ -49,6 +49,7 @@ std::function<void(const FrameTiming&)> frame_observer;
 // The checks' keys reach the game through this timeline, as a replay's do:
 // the window's own input never does.
 bv::InputTimeline scriptedInput;
+bool releases_on_timeline = false;
 FrameTiming lastTiming;
 
 struct SpriteAsset {
@@ -177,9 +178,13 @@ void runFrames(int count) {
     }
 }
 
+void setReleasesOnTimeline(bool onTimeline) {
+    releases_on_timeline = onTimeline;
+}
+
 void pressKey(bv::Keyboard::Key key) {
     runFrame(key, bv::KEY_PRESSED, 1);
-    sendKeyboardEvent(key, bv::KEY_RELEASED);
+    releaseKeys({key});
 }
 
 void sendKeyboardEvent(bv::Keyboard::Key key, bv::EventKeyboardAction action) {
@@ -197,7 +202,12 @@ void pressKeys(std::initializer_list<bv::Keyboard::Key> keys) {
 
 void releaseKeys(std::initializer_list<bv::Keyboard::Key> keys) {
     for (bv::Keyboard::Key key : keys) {
-        sendKeyboardEvent(key, bv::KEY_RELEASED);
+        if (releases_on_timeline) {
+            scriptedInput.addBeforeStep(bv::GameManager::getInstance().getNextFrame(),
+                                        keyEvent({key, bv::KEY_RELEASED}));
+        } else {
+            sendKeyboardEvent(key, bv::KEY_RELEASED);
+        }
     }
 }
 

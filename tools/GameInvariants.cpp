@@ -78,7 +78,7 @@ NewMap checkNewMap(const MapDoneWatcher::Report& report) {
     };
     const Count counts[] = {{"Tree", trees},    {"Seed", planSeeds}, {"mapExit", 1},
                             {"mapBuilder", 1},  {"Hero", 1},         {"Ground", 0},
-                            {"TitleScreen", 0}, {"GameOver", 0},     {"SoakWatcher", 1}};
+                            {"TitleScreen", 0}, {"GameOver", 0},     {"SoakWatcher", 0}};
     std::string wrong;
     int expectedTotal = bugs;
     for (const Count& count : counts) {

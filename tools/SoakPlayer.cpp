@@ -36,7 +36,7 @@ void SoakPlayer::press(Key key) {
 }
 
 void SoakPlayer::release(Key key) {
-    selftest::sendKeyboardEvent(key, bv::KEY_RELEASED);
+    selftest::releaseKeys({key});
 }
 
 // Takes the watcher's reports after frames have run: a done event that

@@ -1,7 +1,7 @@
 // Plays the real game in its real window for many maps, as fast as the
 // machine allows, and watches for faults.
 //
-//   soak [--maps N] [--seed S] [--verbose]
+//   soak [--maps N] [--seed S] [--verbose] [--record DIR]
 //
 // With BREVANE_PLATFORM=headless it plays on the headless platform instead:
 // no window or display, nothing to swap, and the engine's time a frame time
@@ -9,9 +9,9 @@
 // second instead of a couple of seconds.
 //
 // The engine starts and the game's sprites, sounds and music load as in the
-// program; a title screen is created and every frame is then driven here,
-// like the self-test drives them (selftest/Harness.h), without the frame
-// sleep. Play is chosen with key events and the owl is steered with key
+// program; a title screen is shown and every frame is then driven here,
+// through the game manager's own frame and the scripted input timeline the
+// self-test drives it with (selftest/Harness.h), without the frame sleep. Play is chosen with key events and the owl is steered with key
 // events (W or space to hop, A and D to turn) along paths found over the
 // forest's tiles to seeds and the exit, keeping clear of the bugs. A seeded
 // random choice (--seed) mixes the ways a player presses keys (taps, quick
@@ -19,8 +19,12 @@
 // bugs are about) and what the owl does on a map: collect some or all seeds,
 // wait beside the exit for a bug, hop into a tree on purpose or stand in a
 // bug's way. Deaths, the death screen, initials, high-score saves, new title
-// screens and new runs thus recur. The forests and the bugs draw their own
-// random numbers, so two runs with one seed still differ.
+// screens and new runs thus recur. Each run's run seed comes from the same
+// choices, so one seed plays the same forests; a map still comes in at the
+// frame its worker has it ready, so two soaks of one seed can part ways.
+// Every run is recorded as the game records any (every key goes through the
+// timeline), and --record writes each run's recording to DIR as
+// run-N.bvrec, to be replayed (brevane --replay FILE --verify).
 //
 // It checks what it can see: each map is built within a generous time, the
 // owl is there when a map is in play and stands on the planned start tile,
@@ -48,6 +52,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,10 +61,16 @@
 #include "engine/EventKeyboard.h"
 #include "engine/GameManager.h"
 #include "engine/LogManager.h"
+#include "engine/Recording.h"
+#include "engine/RecordingFile.h"
+#include "engine/WorldManager.h"
 #include "game/GameAssets.h"
 #include "game/GameOver.h"
 #include "game/Hero.h"
 #include "game/HighScores.h"
+#include "game/RunRecording.h"
+#include "game/RunSeed.h"
+#include "game/ScreenFlow.h"
 #include "game/TitleScreen.h"
 #include "selftest/Harness.h"
 #include "tools/FrameTimes.h"
@@ -85,6 +96,8 @@ struct Options {
     unsigned int seed = 0;
     bool seedGiven = false;
     bool verbose = false;
+    // Where each run's recording goes (--record DIR), "" for nowhere.
+    std::string recordFolder;
 };
 
 // The soak's main loop: runs from the title screen through maps, deaths and
@@ -189,6 +202,9 @@ void Soak::run() {
 void Soak::startRun() {
     phase = "on the title screen";
     ++runs;
+    // The run's seed from the soak's own, so that --seed repeats the forests
+    // too (a map's frame of arrival still follows its worker's timing).
+    setChosenRunSeed(static_cast<std::uint32_t>(player.pick(1, 0x7fffffff)));
     // Done events of a map that a death cut short have no map to go with.
     player.doneReports().clear();
     auto* title = selftest::findNewestAs<TitleScreen>("TitleScreen");
@@ -323,7 +339,8 @@ void Soak::deathScreen() {
                                      screen->isAwaitingInitials() ? "" : " and no longer asks"));
         }
         player.tap(bv::Keyboard::ENTER);
-        const std::vector<ScoreEntry> table = loadHighScores();
+        // The file itself: the soak's looks at it are no part of the run.
+        const std::vector<ScoreEntry> table = readHighScoresFromFile();
         const int rank = screen->getRank();
         if (screen->isAwaitingInitials() || rank < 0 || rank >= static_cast<int>(table.size()) ||
             table[rank].name != initials || table[rank].seeds != screen->getSeeds() ||
@@ -431,6 +448,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (i + 1 >= argc) {
             return false;
         }
+        if (name == "--record") {
+            options.recordFolder = argv[++i];
+            continue;
+        }
         char* end = nullptr;
         const long long value = std::strtoll(argv[++i], &end, 10);
         if (end == argv[i] || *end != '\0') {
@@ -455,7 +476,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: soak [--maps N] [--seed S] [--verbose]\n");
+        std::fprintf(stderr, "usage: soak [--maps N] [--seed S] [--verbose] [--record DIR]\n");
         return 2;
     }
     if (!options.seedGiven) {
@@ -474,8 +495,27 @@ int main(int argc, char** argv) {
     }
     bv::LogManager::getInstance().setFlush(true);
     loadResources();
+    // The watcher hears the done events from outside the world, where the
+    // game's objects would not meet it: a run the soak played is then a run
+    // of the game alone, and replays as one.
     auto* watcher = new MapDoneWatcher();
-    new TitleScreen();
+    bv::WorldManager::getInstance().removeObject(watcher);
+    int recorded = 0;
+    if (!options.recordFolder.empty()) {
+        std::filesystem::create_directories(options.recordFolder);
+        setRunRecordingObserver([&options, &recorded](const bv::Recording& recording) {
+            std::string error;
+            const std::string path =
+                options.recordFolder + "/run-" + std::to_string(++recorded) + ".bvrec";
+            if (!bv::saveRecording(path, recording, error)) {
+                std::fprintf(stderr, "soak: %s\n", error.c_str());
+            }
+        });
+    }
+    // Every key reaches the game in a frame's input, or before a frame's
+    // step, through the scripted timeline, so every run is recorded whole.
+    selftest::setReleasesOnTimeline(true);
+    showTitleScreen();
 
     Soak soak(options, watcher);
     selftest::setFramePacing(false);
@@ -495,6 +535,8 @@ int main(int argc, char** argv) {
     const ProcessMemory memory = readProcessMemory();
     selftest::setFrameObserver(nullptr);
     game.shutDown();
+    setRunRecordingObserver(nullptr);
+    delete watcher;
 
     const double baseline = soak.baselineRss() > 0 ? soak.baselineRss() : memory.rss;
     const long long frames = soak.times().frames();

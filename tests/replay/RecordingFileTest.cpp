@@ -34,6 +34,10 @@ bv::Recording sample() {
             move.x = 12.5f;
             move.y = -3.25f;
             frame.events.push_back(move);
+            bv::PlatformEvent letGo;
+            letGo.type = bv::PlatformEvent::KEY_RELEASED;
+            letGo.key = bv::Keyboard::SPACE;
+            frame.eventsBeforeStep.push_back(letGo);
         }
         if (i % 11 == 5) {
             bv::RecordedFact seed;
@@ -85,6 +89,8 @@ TEST(RecordingFile, EncodingAndDecodingGiveBackEveryField) {
     EXPECT_EQ(read.input, original.input);
     ASSERT_EQ(read.frames.size(), 40u);
     EXPECT_EQ(read.frames[3].events[1].x, 12.5f);
+    ASSERT_EQ(read.frames[3].eventsBeforeStep.size(), 1u);
+    EXPECT_EQ(read.frames[3].eventsBeforeStep[0].key, bv::Keyboard::SPACE);
     EXPECT_EQ(read.frames[5].facts, original.frames[5].facts);
     EXPECT_EQ(read.frames[19].check, original.frames[19].check);
     EXPECT_EQ(read.frames[0].timeDelta, 0);

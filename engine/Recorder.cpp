@@ -15,8 +15,8 @@ namespace bv {
 namespace {
 
 // A recording keeps a check of the state every this many frames: a replay
-// that goes another way is caught within a third of a second of game time.
-constexpr std::size_t CHECK_INTERVAL = 10;
+// that goes another way is caught within half a second of game time.
+constexpr std::size_t CHECK_INTERVAL = 15;
 
 bool checkIsDue(std::size_t frameIndex) {
     return frameIndex % CHECK_INTERVAL == CHECK_INTERVAL - 1;

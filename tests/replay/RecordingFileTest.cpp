@@ -153,6 +153,11 @@ TEST(RecordingFile, HostileAndForeignFilesAreRefusedWithAReason) {
         {"frames that never end", header + std::string(100000, '\0'), "truncated"},
         {"more frames than six hours hold", header + std::string(700000, '\0'), "more than"},
         {"a negative frame time", header + "\x01\xff\xff\x7f", "frame time is out of range"},
+        {"the first frame's facts as before", header + "\x20", "as before"},
+        {"a fact of 60 kB repeated by 5000 frames",
+         header + std::string("\x04\x01\x02\x00\xe0\xd4\x03", 7) + std::string(60000, 'x') +
+             std::string(5000, '\x20'),
+         "more facts than any run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,6 +46,7 @@
 #include "engine/DisplayManager.h"
 #include "engine/GameManager.h"
 #include "engine/WorldManager.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "full_map.h"
 
 #ifdef BREVANE_BENCH_LIBTCOD
@@ -205,6 +206,7 @@ double ourFrame(const Queue& queue, int frame) {
 
 struct Phases {
     std::vector<double> draw, present, clear, total;
+    std::size_t shaderCells = 0;
 };
 
 // The same frame split by glFinish: drawing the vertex array, presenting,
@@ -213,10 +215,12 @@ void phasedFrame(const Queue& queue, int frame, Phases& phases) {
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
     sf::RenderWindow& window = *display.getWindow();
     queue(frame % 2);
+    const bool anything = display.getQueuedVertexCount() > 0;
     const Clock::time_point start = Clock::now();
     display.flush();
     glFinish();
     const double drawn = msSince(start);
+    phases.shaderCells = anything ? bv::DesktopPlatform::getInstance().getCellsDrawnByShader() : 0;
     window.display();
     const double presented = msSince(start);
     window.clear(sf::Color::Black);
@@ -244,8 +248,12 @@ void takeOurContext() {
 }
 
 void runPhases(int frames) {
-    std::printf("Phases of a frame, split by glFinish (median of %d frames, ms):\n", frames);
-    std::printf("  %-6s %8s %8s %8s %8s\n", "scene", "draw", "present", "clear", "total");
+    std::printf(
+        "Phases of a frame, split by glFinish (median of %d frames, ms; cells: how many of\n"
+        "the frame's cells the cell shader drew, 0 when the frame was drawn as quads):\n",
+        frames);
+    std::printf("  %-6s %8s %8s %8s %8s %8s\n", "scene", "draw", "present", "clear", "total",
+                "cells");
     for (const Scene& scene : scenes()) {
         Phases phases;
         for (int i = 0; i < 3; ++i) {
@@ -256,8 +264,9 @@ void runPhases(int frames) {
             phasedFrame(scene.queue, i, phases);
             pumpOurEvents();
         }
-        std::printf("  %-6s %8.2f %8.2f %8.2f %8.2f\n", scene.name, median(phases.draw),
-                    median(phases.present), median(phases.clear), median(phases.total));
+        std::printf("  %-6s %8.2f %8.2f %8.2f %8.2f %8zu\n", scene.name, median(phases.draw),
+                    median(phases.present), median(phases.clear), median(phases.total),
+                    phases.shaderCells);
     }
 }
 
@@ -529,6 +538,8 @@ int main(int argc, char** argv) {
                    std::sscanf(argv[i + 1], "%dx%d", &tcodTileWidth, &tcodTileHeight) == 2) {
             ++i;
 #endif
+        } else if (arg == "--quads") {
+            bv::DesktopPlatform::getInstance().setCellShaderEnabled(false);
         } else if (arg == "--phases-only") {
             phasesOnly = true;
         } else if (arg == "--screenshot" && i + 1 < argc) {
@@ -538,7 +549,7 @@ int main(int argc, char** argv) {
             ++i;
         } else {
             std::fprintf(stderr, "usage: present_bench [--rounds N] [--frames N] [--phases-only] "
-                                 "[--screenshot PREFIX] [--window WxH]\n");
+                                 "[--screenshot PREFIX] [--window WxH] [--quads]\n");
             return 2;
         }
     }

@@ -50,7 +50,7 @@ DesktopPlatform& DesktopPlatform::getInstance() {
 
 DesktopPlatform::DesktopPlatform()
     : keyRepeat(true), fullscreen(false), focusLossPending(false),
-      presentation(Presentation::PICTURE) {}
+      presentation(Presentation::PICTURE), cellsDrawnByShader(0) {}
 
 PlatformType DesktopPlatform::getType() const {
     return PlatformType::DESKTOP;
@@ -86,6 +86,7 @@ int DesktopPlatform::openWindow(const WindowSettings& settings, std::string& err
         return -1;
     }
     screenFrame.forgetGlyphs();
+    cellShader.forget();
     return 0;
 }
 
@@ -142,6 +143,7 @@ void DesktopPlatform::closeWindow() {
     }
     font = sf::Font();
     screenFrame.forgetGlyphs();
+    cellShader.forget();
     fullscreen = false;
     focusLossPending = false;
     presentation = Presentation::PICTURE;
@@ -325,7 +327,7 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
         const_cast<sf::Texture&>(glyphs).setSmooth(false);
         states.texture = &glyphs;
         window->setView(screenView);
-        window->draw(vertices.data(), vertices.size(), sf::Triangles, states);
+        drawCells(batch, vertices.data(), vertices.size(), states);
         window->setView(pictureView);
         return;
     }
@@ -337,8 +339,31 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
     const sf::Texture& glyphs = font.getTexture(batch.glyphSize);
     const_cast<sf::Texture&>(glyphs).setSmooth(presentation == Presentation::SCALED);
     states.texture = &glyphs;
-    window->draw(reinterpret_cast<const sf::Vertex*>(batch.vertices), batch.vertexCount,
-                 sf::Triangles, states);
+    const auto* vertices = reinterpret_cast<const sf::Vertex*>(batch.vertices);
+    if (presentation == Presentation::SCALED) {
+        cellsDrawnByShader = 0;
+        window->draw(vertices, batch.vertexCount, sf::Triangles, states);
+        return;
+    }
+    drawCells(batch, vertices, batch.vertexCount, states);
+}
+
+void DesktopPlatform::drawCells(const FrameBatch& batch, const sf::Vertex* vertices,
+                                std::size_t vertexCount, const sf::RenderStates& states) {
+    const bool drawn = cellShader.draw(*window, pictureArea, picture.columns, picture.rows,
+                                       batch.cells, batch.cellCount, vertices, vertexCount, states);
+    cellsDrawnByShader = cellShader.getCellsDrawn();
+    if (!drawn) {
+        window->draw(vertices, vertexCount, sf::Triangles, states);
+    }
+}
+
+void DesktopPlatform::setCellShaderEnabled(bool enabled) {
+    cellShader.setEnabled(enabled);
+}
+
+std::size_t DesktopPlatform::getCellsDrawnByShader() const {
+    return cellsDrawnByShader;
 }
 
 void DesktopPlatform::display() {

@@ -8,6 +8,7 @@
 
 #include "engine/Platform.h"
 #include "engine/WindowFit.h"
+#include "engine/desktop/CellShader.h"
 #include "engine/desktop/ScreenFrame.h"
 
 namespace bv {
@@ -22,6 +23,10 @@ namespace bv {
 // rasterised for its size on the screen; only below the smallest glyph size
 // is the picture itself scaled down. Either way the picture keeps its shape,
 // with bars on the long side.
+//
+// Unless the picture is scaled down, a frame's cells are drawn by one quad
+// over the picture and a fragment shader (CellShader), as far as that gives
+// the very pixels of the cells' quads; the quads draw the rest.
 class DesktopPlatform : public Platform {
 public:
     static DesktopPlatform& getInstance();
@@ -56,6 +61,11 @@ public:
     // picture pixels whatever the window's size; events the engine has no
     // use for come out as OTHER.
     PlatformEvent translate(const sf::Event& sfEvent) const;
+    // Whether frames may be drawn with the cell shader (on until switched
+    // off); off, every frame is drawn as quads.
+    void setCellShaderEnabled(bool enabled);
+    // How many cells of the last batch drawn the cell shader drew.
+    std::size_t getCellsDrawnByShader() const;
 
 private:
     // How the window shows the picture.
@@ -75,6 +85,11 @@ private:
     // and sets on it everything the engine had set on the old one.
     void createWindow(bool fullscreen, sf::Vector2u windowSize);
     void applyWindowState();
+    // Draws a frame's quads as `states` say, in the view that maps them one
+    // to one onto the picture's area: the cell shader as far as it can, the
+    // quads for the rest.
+    void drawCells(const FrameBatch& batch, const sf::Vertex* vertices, std::size_t vertexCount,
+                   const sf::RenderStates& states);
 
     sf::Font font;
     std::unique_ptr<sf::RenderWindow> window;
@@ -97,6 +112,8 @@ private:
     Presentation presentation;
     ScreenGlyphSize screenGlyphSize;
     ScreenFrame screenFrame;
+    CellShader cellShader;
+    std::size_t cellsDrawnByShader;
 };
 
 } // namespace bv

@@ -103,11 +103,8 @@ bool CellShader::prepare(const PixelRect& area, int columns, int rows, const sf:
     return preparedOk;
 }
 
-void CellShader::drawGlyphs(sf::RenderTarget& target, const PixelRect& area) {
-    const sf::Texture& atlas = tiles.getTexture();
-    if (atlas.getSize().x == 0 || atlas.getSize().y == 0) {
-        return;
-    }
+void CellShader::drawGlyphs(sf::RenderTarget& target, const PixelRect& area,
+                            const sf::Texture& atlas) {
     slotTable.update(slots.getSlotTable().data());
     std::vector<sf::Glsl::Vec4> colors;
     for (const sf::Color& color : slots.getColors()) {
@@ -148,6 +145,11 @@ bool CellShader::draw(sf::RenderTarget& target, const PixelRect& area, int colum
     if (!slots.take(cells, cellCount, vertices, vertexCount, tiles)) {
         return false;
     }
+    const bool shaderGlyphs = !slots.getShaderQuads().empty();
+    const sf::Texture* atlas = shaderGlyphs ? tiles.getTexture() : nullptr;
+    if (shaderGlyphs && atlas == nullptr) {
+        return false;
+    }
     // The slots' backgrounds and the glyphs that keep their quads, then the
     // shader's glyphs over their backgrounds, then the cells past the slots.
     const std::vector<sf::Vertex>& backgrounds = slots.getBackgrounds();
@@ -156,8 +158,8 @@ bool CellShader::draw(sf::RenderTarget& target, const PixelRect& area, int colum
     target.draw(backgrounds.data(), backgrounds.size(), sf::Triangles, opaque);
     const std::vector<sf::Vertex>& first = slots.getQuadsFirst();
     target.draw(first.data(), first.size(), sf::Triangles, quadStates);
-    if (!slots.getShaderQuads().empty()) {
-        drawGlyphs(target, area);
+    if (shaderGlyphs) {
+        drawGlyphs(target, area, *atlas);
     }
     const std::size_t taken = slots.getVerticesTaken();
     if (taken < vertexCount) {

@@ -55,7 +55,7 @@ public:
 private:
     bool ensureShader();
     bool prepare(const PixelRect& area, int columns, int rows, const sf::Texture* glyphs);
-    void drawGlyphs(sf::RenderTarget& target, const PixelRect& area);
+    void drawGlyphs(sf::RenderTarget& target, const PixelRect& area, const sf::Texture& atlas);
 
     bool enabled;
     // -1: not tried yet; 0: this renderer cannot run it; 1: ready.

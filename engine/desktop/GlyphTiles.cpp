@@ -68,7 +68,8 @@ std::size_t GlyphTiles::KeyHash::operator()(const Key& key) const {
 
 GlyphTiles::GlyphTiles()
     : tileWidth(0), tileHeight(0), tileCount(0), glyphTexture(nullptr), glyphTexelsRead(false),
-      whiteU(0), whiteV(0), whiteAnswer(-1), atlasRows(0), textureStale(true) {}
+      whiteU(0), whiteV(0), whiteAnswer(-1), atlasRows(0), textureRows(0), textureStale(true),
+      textureReady(false) {}
 
 void GlyphTiles::reset(int width, int height) {
     tileWidth = width;
@@ -77,6 +78,8 @@ void GlyphTiles::reset(int width, int height) {
     tiles.clear();
     pixels.clear();
     atlasRows = 0;
+    // The texture is made anew for the new tiles' size.
+    textureRows = 0;
     textureStale = true;
     glyphTexelsRead = false;
     whiteAnswer = -1;
@@ -225,26 +228,29 @@ GlyphTile GlyphTiles::make(const QuadRect& quad, const PixelSpan& columns, const
     return tile;
 }
 
-const sf::Texture& GlyphTiles::getTexture() {
+const sf::Texture* GlyphTiles::getTexture() {
     if (!textureStale) {
-        return texture;
+        return textureReady ? &texture : nullptr;
     }
     textureStale = false;
+    textureReady = false;
     const auto width = static_cast<unsigned int>(TILES_ACROSS * tileWidth);
     const auto height = static_cast<unsigned int>(atlasRows * tileHeight);
     if (width == 0 || height == 0) {
-        return texture;
+        return nullptr;
     }
-    // Made a little larger than needed, so that a few more tiles fit without
-    // making the texture again.
-    if (texture.getSize().x != width || texture.getSize().y < height) {
-        const unsigned int roomy = std::max(height, texture.getSize().y * 2);
-        if (!texture.create(width, roomy)) {
-            return texture;
+    // Made with room for as many rows of tiles again, so that the next tiles
+    // fit without making the texture anew.
+    if (textureRows < atlasRows) {
+        textureRows = 2 * atlasRows;
+        if (!texture.create(width, static_cast<unsigned int>(textureRows * tileHeight))) {
+            textureRows = 0;
+            return nullptr;
         }
     }
     texture.update(pixels.data(), width, height, 0, 0);
-    return texture;
+    textureReady = true;
+    return &texture;
 }
 
 } // namespace bv

@@ -66,8 +66,9 @@ public:
 
     // The atlas with every tile made so far, for the shader; (re)made on the
     // graphics card when tiles were added. Tiles of tileWidth x tileHeight
-    // pixels, white with the glyph's coverage as alpha.
-    const sf::Texture& getTexture();
+    // pixels, white with the glyph's coverage as alpha. Null when there is
+    // no tile or the card could not make the texture.
+    const sf::Texture* getTexture();
     int getTileWidth() const { return tileWidth; }
     int getTileHeight() const { return tileHeight; }
     std::size_t getTileCount() const { return tileCount; }
@@ -97,7 +98,10 @@ private:
     std::vector<std::uint8_t> pixels;
     int atlasRows;
     sf::Texture texture;
+    // The rows of tiles the texture has room for (0: it is to be made).
+    int textureRows;
     bool textureStale;
+    bool textureReady;
 };
 
 } // namespace bv

@@ -210,7 +210,8 @@ std::vector<Scene> scenes() {
 }
 
 void queueScene(const Scene& scene, int frame) {
-    bv::DesktopPlatform::getInstance().setCellShaderEnabled(!scene.quads);
+    bv::DesktopPlatform::getInstance().setCellShaderUse(
+        scene.quads ? bv::CellShaderUse::NEVER : bv::CellShaderUse::WHENEVER_EXACT);
     scene.queue(frame % 2);
 }
 

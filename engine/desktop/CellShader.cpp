@@ -49,22 +49,14 @@ void main() {
 } // namespace
 
 CellShader::CellShader()
-    : enabled(true), shaderState(-1), preparedWidth(0), preparedHeight(0), preparedColumns(0),
-      preparedRows(0), preparedGlyphs(nullptr), preparedOk(false), cellsDrawn(0) {}
+    : shaderState(-1), preparedWidth(0), preparedHeight(0), preparedColumns(0), preparedRows(0),
+      preparedGlyphs(nullptr), preparedOk(false), cellsDrawn(0) {}
 
 void CellShader::forget() {
     preparedGlyphs = nullptr;
     preparedOk = false;
     preparedWidth = preparedHeight = 0;
     cellsDrawn = 0;
-}
-
-void CellShader::setEnabled(bool on) {
-    enabled = on;
-}
-
-bool CellShader::isEnabled() const {
-    return enabled;
 }
 
 std::size_t CellShader::getCellsDrawn() const {
@@ -137,7 +129,7 @@ bool CellShader::draw(sf::RenderTarget& target, const PixelRect& area, int colum
                       const CellDrawing* cells, std::size_t cellCount, const sf::Vertex* vertices,
                       std::size_t vertexCount, const sf::RenderStates& quadStates) {
     cellsDrawn = 0;
-    if (!enabled || cellCount == 0 || quadStates.texture == nullptr || !ensureShader() ||
+    if (cellCount == 0 || quadStates.texture == nullptr || !ensureShader() ||
         !prepare(area, columns, rows, quadStates.texture)) {
         return false;
     }

@@ -32,9 +32,6 @@ public:
     // Forgets the glyph tiles and what was learnt of the cells' geometry:
     // called when the font is loaded anew or dropped.
     void forget();
-    // Whether frames are drawn this way at all (on until switched off).
-    void setEnabled(bool enabled);
-    bool isEnabled() const;
 
     // Draws a frame onto `target`, whose view maps the vertices' pixels one
     // to one onto `area` (in the target's pixels): its cells with the shader
@@ -57,7 +54,6 @@ private:
     bool prepare(const PixelRect& area, int columns, int rows, const sf::Texture* glyphs);
     void drawGlyphs(sf::RenderTarget& target, const PixelRect& area, const sf::Texture& atlas);
 
-    bool enabled;
     // -1: not tried yet; 0: this renderer cannot run it; 1: ready.
     int shaderState;
     sf::Shader shader;

@@ -50,7 +50,8 @@ DesktopPlatform& DesktopPlatform::getInstance() {
 
 DesktopPlatform::DesktopPlatform()
     : keyRepeat(true), fullscreen(false), focusLossPending(false),
-      presentation(Presentation::PICTURE), cellsDrawnByShader(0) {}
+      presentation(Presentation::PICTURE), cellShaderUse(CellShaderUse::WHEN_FASTER),
+      cellsDrawnByShader(0), frameBegun(false), frameByShader(false) {}
 
 PlatformType DesktopPlatform::getType() const {
     return PlatformType::DESKTOP;
@@ -144,6 +145,8 @@ void DesktopPlatform::closeWindow() {
     font = sf::Font();
     screenFrame.forgetGlyphs();
     cellShader.forget();
+    drawingChoice.restart();
+    frameBegun = frameByShader = false;
     fullscreen = false;
     focusLossPending = false;
     presentation = Presentation::PICTURE;
@@ -206,6 +209,8 @@ int DesktopPlatform::fitPictureToWindow() {
                                    static_cast<float>(pictureArea.height)));
     screenView.setViewport(viewport);
     window->setView(pictureView);
+    // Which way of drawing is faster depends on the window's size.
+    drawingChoice.restart();
 
     if (pictureArea.width == picture.width && pictureArea.height == picture.height) {
         presentation = Presentation::PICTURE;
@@ -314,6 +319,10 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
     if (!window || batch.vertexCount == 0) {
         return;
     }
+    if (!frameBegun) {
+        frameBegun = true;
+        frameStart = std::chrono::steady_clock::now();
+    }
     sf::RenderStates states;
     states.blendMode = sf::BlendAlpha;
     states.transform = sf::Transform::Identity;
@@ -350,16 +359,24 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
 
 void DesktopPlatform::drawCells(const FrameBatch& batch, const sf::Vertex* vertices,
                                 std::size_t vertexCount, const sf::RenderStates& states) {
-    const bool drawn = cellShader.draw(*window, pictureArea, picture.columns, picture.rows,
-                                       batch.cells, batch.cellCount, vertices, vertexCount, states);
-    cellsDrawnByShader = cellShader.getCellsDrawn();
+    const bool tryShader =
+        cellShaderUse == CellShaderUse::WHENEVER_EXACT ||
+        (cellShaderUse == CellShaderUse::WHEN_FASTER && drawingChoice.prefersShader());
+    const bool drawn =
+        tryShader && cellShader.draw(*window, pictureArea, picture.columns, picture.rows,
+                                     batch.cells, batch.cellCount, vertices, vertexCount, states);
+    cellsDrawnByShader = drawn ? cellShader.getCellsDrawn() : 0;
+    frameByShader = frameByShader || drawn;
     if (!drawn) {
         window->draw(vertices, vertexCount, sf::Triangles, states);
     }
 }
 
-void DesktopPlatform::setCellShaderEnabled(bool enabled) {
-    cellShader.setEnabled(enabled);
+void DesktopPlatform::setCellShaderUse(CellShaderUse use) {
+    if (use != cellShaderUse) {
+        cellShaderUse = use;
+        drawingChoice.restart();
+    }
 }
 
 std::size_t DesktopPlatform::getCellsDrawnByShader() const {
@@ -367,8 +384,17 @@ std::size_t DesktopPlatform::getCellsDrawnByShader() const {
 }
 
 void DesktopPlatform::display() {
-    if (window) {
-        window->display();
+    if (!window) {
+        return;
+    }
+    window->display();
+    // A software renderer draws the frame here: the time from its first draw
+    // to now is what the frame cost.
+    if (frameBegun) {
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - frameStart;
+        drawingChoice.frameDrawn(frameByShader, took.count());
+        frameBegun = frameByShader = false;
     }
 }
 

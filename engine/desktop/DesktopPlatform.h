@@ -4,11 +4,13 @@
 #include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Context.hpp>
 #include <SFML/Window/Event.hpp>
+#include <chrono>
 #include <memory>
 
 #include "engine/Platform.h"
 #include "engine/WindowFit.h"
 #include "engine/desktop/CellShader.h"
+#include "engine/desktop/DrawingChoice.h"
 #include "engine/desktop/ScreenFrame.h"
 
 namespace bv {
@@ -24,9 +26,10 @@ namespace bv {
 // is the picture itself scaled down. Either way the picture keeps its shape,
 // with bars on the long side.
 //
-// Unless the picture is scaled down, a frame's cells are drawn by one quad
-// over the picture and a fragment shader (CellShader), as far as that gives
-// the very pixels of the cells' quads; the quads draw the rest.
+// Unless the picture is scaled down, a frame's cells may be drawn by a
+// fragment shader over the picture (CellShader) instead of two quads each,
+// as far as that gives the very pixels of the cells' quads, and when it
+// draws the frames of the moment faster (DrawingChoice).
 class DesktopPlatform : public Platform {
 public:
     static DesktopPlatform& getInstance();
@@ -61,10 +64,10 @@ public:
     // picture pixels whatever the window's size; events the engine has no
     // use for come out as OTHER.
     PlatformEvent translate(const sf::Event& sfEvent) const;
-    // Whether frames may be drawn with the cell shader (on until switched
-    // off); off, every frame is drawn as quads.
-    void setCellShaderEnabled(bool enabled);
-    // How many cells of the last batch drawn the cell shader drew.
+    // When frames are drawn with the cell shader; WHEN_FASTER until set.
+    void setCellShaderUse(CellShaderUse use);
+    // How many cells of the last batch drawn the cell shader drew (0 when
+    // the batch was drawn as quads).
     std::size_t getCellsDrawnByShader() const;
 
 private:
@@ -113,7 +116,14 @@ private:
     ScreenGlyphSize screenGlyphSize;
     ScreenFrame screenFrame;
     CellShader cellShader;
+    CellShaderUse cellShaderUse;
+    DrawingChoice drawingChoice;
     std::size_t cellsDrawnByShader;
+    // The frame being drawn: since when, and whether the shader drew any of
+    // it, for the drawing choice.
+    bool frameBegun;
+    std::chrono::steady_clock::time_point frameStart;
+    bool frameByShader;
 };
 
 } // namespace bv

@@ -60,7 +60,7 @@ struct Frame {
 class CellShaderTest : public DesktopFixture {
 protected:
     void TearDown() override {
-        desktop().setCellShaderEnabled(true);
+        desktop().setCellShaderUse(bv::CellShaderUse::WHEN_FASTER);
         DesktopFixture::TearDown();
     }
 
@@ -76,7 +76,8 @@ protected:
     // The back buffer after drawing the frame `draw` queues, with the cell
     // shader allowed or not.
     static Frame drawn(const std::function<void()>& draw, bool shader) {
-        desktop().setCellShaderEnabled(shader);
+        desktop().setCellShaderUse(shader ? bv::CellShaderUse::WHENEVER_EXACT
+                                          : bv::CellShaderUse::NEVER);
         display().clear();
         draw();
         EXPECT_EQ(display().flush(), 0);

@@ -13,18 +13,19 @@
 
 namespace bv {
 
-// Draws a frame's cells as one quad over the picture whose fragment shader
-// looks up, for each pixel, its cell (from tables of the cells' colours and
-// glyph tiles) and the glyph's pixel in an atlas (GlyphTiles), instead of two
-// quads per cell. A software renderer shades the vertices of a draw on one
-// thread and fills its pixels on all of them, so a frame of some 7,000 quads
-// is bound by the one thread; a quad over the picture is all pixel work and
-// scales with the threads.
+// Draws a frame's cells without two quads per cell: their backgrounds as a
+// few opaque quads, one per run of cells of one colour along a row, and
+// their glyphs through a fragment shader over strips of the picture that
+// finds, for each pixel, its cell (from a table of the cells' glyph tiles and
+// colours) and the glyph's pixel in an atlas (GlyphTiles). A software
+// renderer sets up a draw's triangles on one thread and fills their pixels on
+// all of them, so a frame of some 7,000 quads is bound by the one thread; a
+// few quads over the picture are all pixel work and scale with the threads.
 //
 // It draws exactly the pixels the cells' quads would have drawn, or leaves
 // them to the quads: CellSlots says how far into the frame that holds, and
-// which glyphs still need their own quad. A renderer without shaders, or one
-// that cannot compile this one, gets the quads.
+// which glyphs keep their own quad. A renderer without shaders, or one that
+// cannot compile this one, gets the quads.
 class CellShader {
 public:
     CellShader();

@@ -158,7 +158,10 @@ bool CellSlots::place(const CellDrawing& cell, const sf::Vertex* vertices, std::
             return false;
         }
         const GlyphTile tile = tiles.find(glyph, columnSpan, rowSpan);
-        if (tile.kind == GlyphTile::SPILLS) {
+        // A glyph whose pixels depend on the renderer's rounding ends the
+        // cells taken; since the quads left then are not all certain, the
+        // frame goes to its own quads without looking further.
+        if (tile.kind == GlyphTile::SPILLS || tile.kind == GlyphTile::ROUNDING) {
             return false;
         }
         drawn.glyph = tile.kind;
@@ -177,12 +180,6 @@ bool CellSlots::place(const CellDrawing& cell, const sf::Vertex* vertices, std::
 
 bool CellSlots::leftQuadsAreCertain(const sf::Vertex* vertices, std::size_t vertexCount,
                                     GlyphTiles& tiles) const {
-    // A glyph drawn over later in its slot is covered, however it rounds.
-    for (const Slot& slot : slots) {
-        if (slot.drawn && !slot.blank && slot.glyph == GlyphTile::ROUNDING) {
-            return false;
-        }
-    }
     if (vertexCount % QUAD_CORNERS != 0) {
         return false;
     }

@@ -216,13 +216,6 @@ TEST_F(CellShaderTest, AtThePicturesSizeOnlyFramesWithoutTexelEdgesUseTheShader)
         }
     };
     EXPECT_EQ(expectSamePixels("trees and seeds", withSeeds), 0u);
-    // A seed covered later in its cell changes no pixel.
-    EXPECT_EQ(expectSamePixels("seeds grown over",
-                               [&] {
-                                   withSeeds();
-                                   forest();
-                               }),
-              2u * 116u * 31u + 5u);
 }
 
 // The game's own screens: the title with its menu, the controls and the

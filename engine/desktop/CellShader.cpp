@@ -52,13 +52,6 @@ CellShader::CellShader()
     : shaderState(-1), preparedWidth(0), preparedHeight(0), preparedColumns(0), preparedRows(0),
       preparedGlyphs(nullptr), preparedOk(false), cellsDrawn(0) {}
 
-void CellShader::forget() {
-    preparedGlyphs = nullptr;
-    preparedOk = false;
-    preparedWidth = preparedHeight = 0;
-    cellsDrawn = 0;
-}
-
 std::size_t CellShader::getCellsDrawn() const {
     return cellsDrawn;
 }

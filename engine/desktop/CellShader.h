@@ -30,10 +30,6 @@ class CellShader {
 public:
     CellShader();
 
-    // Forgets the glyph tiles and what was learnt of the cells' geometry:
-    // called when the font is loaded anew or dropped.
-    void forget();
-
     // Draws a frame onto `target`, whose view maps the vertices' pixels one
     // to one onto `area` (in the target's pixels): its cells with the shader
     // as far as that gives the quads' own pixels, the rest as quads. `cells`

@@ -87,7 +87,9 @@ int DesktopPlatform::openWindow(const WindowSettings& settings, std::string& err
         return -1;
     }
     screenFrame.forgetGlyphs();
-    cellShader.forget();
+    // Made with the window: its textures and shader need the graphics
+    // library's context, which needs a display.
+    cellShader = std::make_unique<CellShader>();
     return 0;
 }
 
@@ -144,7 +146,7 @@ void DesktopPlatform::closeWindow() {
     }
     font = sf::Font();
     screenFrame.forgetGlyphs();
-    cellShader.forget();
+    cellShader.reset();
     drawingChoice.restart();
     frameBegun = frameByShader = false;
     fullscreen = false;
@@ -363,9 +365,10 @@ void DesktopPlatform::drawCells(const FrameBatch& batch, const sf::Vertex* verti
         cellShaderUse == CellShaderUse::WHENEVER_EXACT ||
         (cellShaderUse == CellShaderUse::WHEN_FASTER && drawingChoice.prefersShader());
     const bool drawn =
-        tryShader && cellShader.draw(*window, pictureArea, picture.columns, picture.rows,
-                                     batch.cells, batch.cellCount, vertices, vertexCount, states);
-    cellsDrawnByShader = drawn ? cellShader.getCellsDrawn() : 0;
+        tryShader && cellShader &&
+        cellShader->draw(*window, pictureArea, picture.columns, picture.rows, batch.cells,
+                         batch.cellCount, vertices, vertexCount, states);
+    cellsDrawnByShader = drawn ? cellShader->getCellsDrawn() : 0;
     frameByShader = frameByShader || drawn;
     if (!drawn) {
         window->draw(vertices, vertexCount, sf::Triangles, states);

@@ -115,7 +115,8 @@ private:
     Presentation presentation;
     ScreenGlyphSize screenGlyphSize;
     ScreenFrame screenFrame;
-    CellShader cellShader;
+    // Null while no window is open.
+    std::unique_ptr<CellShader> cellShader;
     CellShaderUse cellShaderUse;
     DrawingChoice drawingChoice;
     std::size_t cellsDrawnByShader;

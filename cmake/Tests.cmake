@@ -35,7 +35,7 @@ set(WINDOW_TESTS_builder "DesktopLifecycle.*")
 set(WINDOW_TESTS_engine
     "WindowTest.*:ViewTest.*:DesktopGameManagerTest.*:GameManagerStartUp.*")
 set(WINDOW_TESTS_presentation
-    "CameraTest.*:DisplayTest.*:FullscreenTest.*:GlyphCellTest.*:InputTest.*:WindowPlacementTest.*")
+    "CameraTest.*:CellShaderTest.*:DisplayTest.*:FullscreenTest.*:GlyphCellTest.*:InputTest.*:WindowPlacementTest.*")
 
 # One test binary per folder under tests/ (tests/common holds shared fixtures).
 # Each runs in a scratch copy of the run folder, never in the source tree, and

@@ -7,7 +7,12 @@
 //          (about 1,700 objects: half the cells hold a glyph);
 //   grid   every one of the 115 x 30 cells holds a coloured glyph, as in the
 //          console libtcod presents;
-//   empty  nothing queued: clearing and presenting the window only.
+//   empty  nothing queued: clearing and presenting the window only;
+//   map-q, grid-q  the map and the grid with the cell shader switched off:
+//          every frame drawn as the display's quads.
+// The desktop draws a frame with its cell shader where that gives exactly
+// the quads' pixels (engine/desktop/CellShader.h); the cells column of the
+// phases says how many cells of a frame it drew.
 // And one scene of another drawing contract, for comparison only: the grid's
 // glyph quads alone, drawn with plain SFML and the same font, every cell's
 // background left to the window's clear (glyphs  in the tables).
@@ -23,8 +28,10 @@
 // Needs a display and the run folder's files; for example
 //   cd build/run && ../../scripts/with-display.sh ../bin/present_bench
 // Options: --rounds N (default 7), --frames N per block (default 20),
-//          --phases-only, --screenshot PREFIX (writes PREFIX-map.png and
-//          PREFIX-grid.png from the back buffer of one frame of each scene),
+//          --phases-only, --screenshot PREFIX (writes PREFIX-map.png,
+//          PREFIX-grid.png, PREFIX-map-q.png and PREFIX-grid-q.png from the
+//          back buffer of one frame of each scene: the first two and the last
+//          two must be the same pictures),
 //          --window WxH (resizes the window first, for example to 2944x1920,
 //          the window a 3840 x 2160 screen gets: the frame is then built at
 //          that resolution).
@@ -46,6 +53,7 @@
 #include "engine/DisplayManager.h"
 #include "engine/GameManager.h"
 #include "engine/WorldManager.h"
+#include "engine/desktop/DesktopPlatform.h"
 #include "full_map.h"
 
 #ifdef BREVANE_BENCH_LIBTCOD
@@ -189,15 +197,27 @@ using Queue = std::function<void(int)>;
 struct Scene {
     const char* name;
     Queue queue;
+    // Drawn as quads only, the cell shader switched off.
+    bool quads;
 };
 
 std::vector<Scene> scenes() {
-    return {{"map", queueMap}, {"grid", queueGrid}, {"empty", queueNothing}};
+    return {{"map", queueMap, false},
+            {"grid", queueGrid, false},
+            {"empty", queueNothing, false},
+            {"map-q", queueMap, true},
+            {"grid-q", queueGrid, true}};
+}
+
+void queueScene(const Scene& scene, int frame) {
+    bv::DesktopPlatform::getInstance().setCellShaderUse(
+        scene.quads ? bv::CellShaderUse::NEVER : bv::CellShaderUse::WHENEVER_EXACT);
+    scene.queue(frame % 2);
 }
 
 // The frame as the game makes it: everything queued, then one swapBuffers.
-double ourFrame(const Queue& queue, int frame) {
-    queue(frame % 2);
+double ourFrame(const Scene& scene, int frame) {
+    queueScene(scene, frame);
     const Clock::time_point start = Clock::now();
     bv::DisplayManager::getInstance().swapBuffers();
     return msSince(start);
@@ -205,18 +225,21 @@ double ourFrame(const Queue& queue, int frame) {
 
 struct Phases {
     std::vector<double> draw, present, clear, total;
+    std::size_t shaderCells = 0;
 };
 
 // The same frame split by glFinish: drawing the vertex array, presenting,
 // clearing the back buffer for the next frame.
-void phasedFrame(const Queue& queue, int frame, Phases& phases) {
+void phasedFrame(const Scene& scene, int frame, Phases& phases) {
     bv::DisplayManager& display = bv::DisplayManager::getInstance();
     sf::RenderWindow& window = *display.getWindow();
-    queue(frame % 2);
+    queueScene(scene, frame);
+    const bool anything = display.getQueuedVertexCount() > 0;
     const Clock::time_point start = Clock::now();
     display.flush();
     glFinish();
     const double drawn = msSince(start);
+    phases.shaderCells = anything ? bv::DesktopPlatform::getInstance().getCellsDrawnByShader() : 0;
     window.display();
     const double presented = msSince(start);
     window.clear(sf::Color::Black);
@@ -244,20 +267,25 @@ void takeOurContext() {
 }
 
 void runPhases(int frames) {
-    std::printf("Phases of a frame, split by glFinish (median of %d frames, ms):\n", frames);
-    std::printf("  %-6s %8s %8s %8s %8s\n", "scene", "draw", "present", "clear", "total");
+    std::printf(
+        "Phases of a frame, split by glFinish (median of %d frames, ms; cells: how many of\n"
+        "the frame's cells the cell shader drew, 0 when the frame was drawn as quads):\n",
+        frames);
+    std::printf("  %-6s %8s %8s %8s %8s %8s\n", "scene", "draw", "present", "clear", "total",
+                "cells");
     for (const Scene& scene : scenes()) {
         Phases phases;
         for (int i = 0; i < 3; ++i) {
             Phases warmUp;
-            phasedFrame(scene.queue, i, warmUp);
+            phasedFrame(scene, i, warmUp);
         }
         for (int i = 0; i < frames; ++i) {
-            phasedFrame(scene.queue, i, phases);
+            phasedFrame(scene, i, phases);
             pumpOurEvents();
         }
-        std::printf("  %-6s %8.2f %8.2f %8.2f %8.2f\n", scene.name, median(phases.draw),
-                    median(phases.present), median(phases.clear), median(phases.total));
+        std::printf("  %-6s %8.2f %8.2f %8.2f %8.2f %8zu\n", scene.name, median(phases.draw),
+                    median(phases.present), median(phases.clear), median(phases.total),
+                    phases.shaderCells);
     }
 }
 
@@ -273,7 +301,7 @@ void screenshot(const std::string& prefix) {
         // The back buffer holds nothing defined before the window's first
         // clear; the frame loop clears it after every frame.
         window.clear(sf::Color::Black);
-        scene.queue(0);
+        queueScene(scene, 0);
         display.flush();
         sf::Texture capture;
         capture.create(window.getSize().x, window.getSize().y);
@@ -426,10 +454,10 @@ void runAlternation(int rounds, int frames) {
         for (const Scene& scene : ours) {
             std::vector<double> times;
             for (int i = 0; i < 3; ++i) {
-                ourFrame(scene.queue, i);
+                ourFrame(scene, i);
             }
             for (int i = 0; i < frames; ++i) {
-                times.push_back(ourFrame(scene.queue, i));
+                times.push_back(ourFrame(scene, i));
                 pumpOurEvents();
             }
             all[scene.name].insert(all[scene.name].end(), times.begin(), times.end());
@@ -477,7 +505,7 @@ void runAlternation(int rounds, int frames) {
                 "frames, alternating, ms:\n",
                 rounds, frames);
     std::printf("  %-8s %8s   %s\n", "scene", "median", "median of each round");
-    std::vector<std::string> names = {"map", "grid", "empty"};
+    std::vector<std::string> names = {"map", "grid", "empty", "map-q", "grid-q"};
     if (haveGlyphs) {
         names.push_back("glyphs");
     }

@@ -148,6 +148,7 @@ KEYS
         esac
     done
     echo "keys: $count runs played with key presses and verified, $out_of_sync out of sync"
+    "$build_dir/bin/replay_bench" --sizes "$work/keys"/run-*.bvrec
     [ $out_of_sync -eq 0 ] && [ "$count" -eq "$keys" ] || status=1
 fi
 exit $status

@@ -2,6 +2,7 @@
 // how fast a replay is verified.
 //
 //   replay_bench [--runs N] [--seed S] [--keep DIR] [--long MINUTES] [--pick DIR]
+//   replay_bench --sizes FILE...
 //
 // Plays N runs of the whole game headless (from the title screen through a
 // death and its death screen), each by the made-up player of seed S, S + 1,
@@ -23,6 +24,9 @@
 // first map, a death by a bug, a run that took the exit, and a long run over
 // at least four maps; it writes each as DIR/<kind>.bvrec and the line its
 // verification prints to DIR/<kind>.verified.
+//
+// With --sizes it only reads the recordings named and prints the minutes of
+// play they hold and their bytes a minute (recordings made in a window, say).
 //
 // Run it from a scratch copy of the run folder: the game writes its log,
 // high scores and the table's recordings where it runs.
@@ -168,6 +172,24 @@ const Kind KINDS[] = {
     {"long-run", [](const Played& p, int levels) { return levels >= 4 && !p.nearBug; }},
 };
 
+int printSizes(int count, char** files) {
+    double minutes = 0;
+    std::size_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        bv::Recording recording;
+        std::string error;
+        if (!bv::loadRecording(files[i], recording, error)) {
+            std::fprintf(stderr, "replay_bench: %s\n", error.c_str());
+            return 1;
+        }
+        minutes += minutesOf(recording);
+        bytes += bv::encodeRecording(recording).size();
+    }
+    std::printf("replay_bench: %d recordings, %.1f minutes of play, %zu bytes, %.0f bytes a minute\n",
+                count, minutes, bytes, minutes > 0 ? static_cast<double>(bytes) / minutes : 0.0);
+    return 0;
+}
+
 int pickRuns(const Options& options) {
     std::vector<bool> found(std::size(KINDS), false);
     std::size_t left = found.size();
@@ -228,6 +250,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc >= 2 && std::strcmp(argv[1], "--sizes") == 0) {
+        return printSizes(argc - 2, argv + 2);
+    }
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: replay_bench [--runs N] [--seed S] [--keep DIR] [--long "

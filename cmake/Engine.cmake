@@ -14,6 +14,11 @@ if(NOT EMSCRIPTEN)
 endif()
 file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 add_library(brevane_engine STATIC ${ENGINE_SOURCES})
+# The core's files compile to one unit, in half the time: names in their
+# unnamed namespaces must differ across the core. A platform's files compile
+# one by one: its system headers may define what another file of it names
+# (ncurses' term.h defines `columns` and `lines`).
+set_target_properties(brevane_engine PROPERTIES UNITY_BUILD ON)
 # Includes are written from the repository root; the installed package has
 # its own include root (see below).
 target_include_directories(brevane_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
@@ -45,6 +50,8 @@ function(brevane_add_platform)
     set(folder ${CMAKE_CURRENT_LIST_DIR})
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
     target_sources(brevane_engine PRIVATE ${sources})
+    set_source_files_properties(${sources} TARGET_DIRECTORY brevane_engine
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     if(arg_LIBRARIES)
         target_link_libraries(brevane_engine PUBLIC ${arg_LIBRARIES})
     endif()

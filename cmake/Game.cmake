@@ -17,6 +17,9 @@ target_compile_definitions(brevane_game PRIVATE BREVANE_VERSION="${PROJECT_VERSI
 
 file(GLOB SELFTEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/selftest/*.cpp)
 add_library(brevane_selftest STATIC ${SELFTEST_SOURCES})
+# Compiled as one unit or a few, like the engine. (The game's and the map
+# generator's files keep private helpers of the same name, one file each.)
+set_target_properties(brevane_selftest PROPERTIES UNITY_BUILD ON)
 target_compile_options(brevane_selftest PRIVATE ${BREVANE_WARNINGS})
 target_link_libraries(brevane_selftest PUBLIC brevane_game)
 
@@ -26,9 +29,8 @@ add_library(brevane_play STATIC ${PROJECT_SOURCE_DIR}/tools/GeneratedPlayer.cpp)
 target_compile_options(brevane_play PRIVATE ${BREVANE_WARNINGS})
 target_link_libraries(brevane_play PUBLIC brevane_game)
 
-# A fuzzing build makes the fuzz targets instead of the program, and the
-# browser build makes it as a page (see the top-level CMakeLists.txt).
-if(BREVANE_FUZZ OR EMSCRIPTEN)
+# The browser build makes the program as a page (cmake/Web.cmake).
+if(EMSCRIPTEN)
     return()
 endif()
 

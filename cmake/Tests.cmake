@@ -9,8 +9,37 @@ add_test(NAME IncludesFollowTheLayers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
                  ${PROJECT_SOURCE_DIR}/tests/check-layers.cmake)
 
+# Test code runs for moments and is most of the compiler's work. It is
+# compiled unoptimised, in half the time, while the code it tests keeps the
+# build's own level; under the address sanitizer it keeps the tree's level:
+# unoptimised and instrumented, the tests that match lines with regular
+# expressions would run for minutes.
+if(NOT BREVANE_SANITIZE STREQUAL "address")
+    set(TEST_OPTIMIZATION -O0)
+endif()
+
+# The tests' main: GoogleTest's, with a scratch folder of its own for every
+# test (tests/common/ScratchFolder.h), so that ctest -j runs them side by side.
+add_library(brevane_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp
+            ${PROJECT_SOURCE_DIR}/tests/common/ScratchFolder.cpp)
+target_compile_options(brevane_test_main PRIVATE ${BREVANE_WARNINGS} ${TEST_OPTIMIZATION})
+target_include_directories(brevane_test_main PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(brevane_test_main PUBLIC GTest::gtest)
+
+# The tests that open the real window, as GoogleTest filters by suite folder.
+# They share the one X display (scripts/with-display.sh's Xvfb), where a
+# window's focus, keys and full screen are the display's, so CTest runs them
+# one at a time, beside all the others. Every other test runs with no display
+# at all: a window test missing here fails at once instead of sharing it.
+set(WINDOW_TESTS_builder "DesktopLifecycle.*")
+set(WINDOW_TESTS_engine
+    "WindowTest.*:ViewTest.*:DesktopGameManagerTest.*:GameManagerStartUp.*")
+set(WINDOW_TESTS_presentation
+    "CameraTest.*:CellShaderTest.*:DisplayTest.*:FullscreenTest.*:GlyphCellTest.*:InputTest.*:WindowPlacementTest.*")
+
 # One test binary per folder under tests/ (tests/common holds shared fixtures).
-# Each runs in its own scratch copy of the run folder, never in the source tree.
+# Each runs in a scratch copy of the run folder, never in the source tree, and
+# each of its tests in a folder of its own below that.
 file(GLOB TEST_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*)
 foreach(dir ${TEST_DIRS})
     get_filename_component(suite ${dir} NAME)
@@ -29,9 +58,14 @@ foreach(dir ${TEST_DIRS})
     set(target test_${suite})
     set(scratch ${CMAKE_BINARY_DIR}/scratch/${suite})
     add_executable(${target} ${suite_sources})
-    target_compile_options(${target} PRIVATE ${BREVANE_WARNINGS})
+    # A folder's test files are compiled together, a few to one unit: they
+    # include the same heavy headers (GoogleTest's above all), and built so
+    # they take half the time. Helpers in their unnamed namespaces therefore
+    # need names of their own within the folder.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    target_compile_options(${target} PRIVATE ${BREVANE_WARNINGS} ${TEST_OPTIMIZATION})
     target_link_libraries(${target} PRIVATE brevane_game brevane_engine
-                          GTest::gtest GTest::gtest_main)
+                          brevane_test_main)
     add_dependencies(${target} run_folder)
     add_custom_command(TARGET ${target} POST_BUILD
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${scratch}
@@ -55,6 +89,14 @@ foreach(dir ${TEST_DIRS})
         find_package(X11 REQUIRED)
         target_link_libraries(${target} PRIVATE OpenGL::GL X11::X11 X11::Xfixes)
     endif()
-    gtest_discover_tests(${target} WORKING_DIRECTORY ${scratch} DISCOVERY_MODE PRE_TEST
-                         DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    set(discovery WORKING_DIRECTORY ${scratch} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    if(DEFINED WINDOW_TESTS_${suite})
+        gtest_discover_tests(${target} ${discovery} TEST_FILTER "${WINDOW_TESTS_${suite}}"
+                             PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
+        set(others "-${WINDOW_TESTS_${suite}}")
+    else()
+        set(others "*")
+    endif()
+    gtest_discover_tests(${target} ${discovery} TEST_FILTER "${others}"
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION DISPLAY=unset:)
 endforeach()

@@ -36,12 +36,12 @@ std::int64_t machineNanoseconds() {
     return nanosecondsOf(SteadyClock::now());
 }
 
-long long microsecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+} // namespace
+
+long long Clock::microsecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
     // duration_cast truncates towards zero, which is what callers expect.
     return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
 }
-
-} // namespace
 
 Clock::Clock() : previousTime(now()) {}
 

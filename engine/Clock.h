@@ -28,6 +28,9 @@ public:
     // Resets as if `microseconds` ago: split() reads that much now.
     void setElapsed(long long microseconds);
 
+    // Whole microseconds from `from` to `to`, truncated towards zero.
+    static long long microsecondsBetween(std::chrono::steady_clock::time_point from,
+                                         std::chrono::steady_clock::time_point to);
     // The engine's present time.
     static std::chrono::steady_clock::time_point now();
     // The time the machine or the platform gives, whether or not the engine's

@@ -161,6 +161,8 @@ void GameManager::runFrame(bool paced) {
     RealClock phaseClock;
     FrameTiming timing;
     recorder.beginFrame(nextFrame);
+    // Keys a script let go between this frame and the last (a timeline's).
+    InputManager::getInstance().getInputBeforeStep();
     {
         const EventStep step(nextFrame);
         onEvent(&step);

@@ -179,6 +179,20 @@ void InputManager::getInput() {
     }
 }
 
+void InputManager::getInputBeforeStep() {
+    if (!isStarted() || timeline == nullptr) {
+        return;
+    }
+    Recorder& recorder = Recorder::getInstance();
+    for (const PlatformEvent& scripted :
+         timeline->takeBeforeStep(GameManager::getInstance().getNextFrame())) {
+        recorder.noteInputBeforeStep(scripted);
+        if (!handlePlatformEvent(scripted)) {
+            return;
+        }
+    }
+}
+
 bool InputManager::nextEvent(PlatformEvent& event) {
     // What waited out the pause came before the press that ended it.
     if (!inputAfterPause.empty()) {

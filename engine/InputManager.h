@@ -55,6 +55,10 @@ public:
     int startUp() override;
     void shutDown() override;
     void getInput();
+    // Hands the game what a timeline holds for the start of the frame, before
+    // its step: keys a script let go between two frames. Platforms report
+    // input only at the input step, so without a timeline this does nothing.
+    void getInputBeforeStep();
     // Takes every pending input event and drops it unhandled (the self-test
     // drives the game with scripted keys only); returns how many were dropped.
     int discardInput();

@@ -22,26 +22,41 @@ void InputTimeline::addKeyRelease(unsigned long long frame, Keyboard::Key key) {
     add(frame, event);
 }
 
-std::vector<PlatformEvent> InputTimeline::take(unsigned long long frame) {
-    const auto found = frames.find(frame);
-    if (found == frames.end()) {
+void InputTimeline::addBeforeStep(unsigned long long frame, const PlatformEvent& event) {
+    beforeStep[frame].push_back(event);
+}
+
+std::vector<PlatformEvent> InputTimeline::takeFrom(Frames& from, unsigned long long frame) {
+    const auto found = from.find(frame);
+    if (found == from.end()) {
         return {};
     }
     std::vector<PlatformEvent> events = std::move(found->second);
-    frames.erase(found);
+    from.erase(found);
     return events;
+}
+
+std::vector<PlatformEvent> InputTimeline::take(unsigned long long frame) {
+    return takeFrom(frames, frame);
+}
+
+std::vector<PlatformEvent> InputTimeline::takeBeforeStep(unsigned long long frame) {
+    return takeFrom(beforeStep, frame);
 }
 
 std::size_t InputTimeline::countFrom(unsigned long long frame) const {
     std::size_t count = 0;
-    for (auto it = frames.lower_bound(frame); it != frames.end(); ++it) {
-        count += it->second.size();
+    for (const Frames* from : {&frames, &beforeStep}) {
+        for (auto it = from->lower_bound(frame); it != from->end(); ++it) {
+            count += it->second.size();
+        }
     }
     return count;
 }
 
 void InputTimeline::clear() {
     frames.clear();
+    beforeStep.clear();
 }
 
 void InputTimeline::setWindowControls(bool enabled) {

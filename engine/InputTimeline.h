@@ -10,7 +10,9 @@ namespace bv {
 
 // Input events placed on the frames they belong to, by step number: what a
 // replay plays back (bv::Recorder builds one from a recording) and what
-// scripted play sends (the self-test, the soak, tests).
+// scripted play sends (the self-test, the soak, tests). An event goes to a
+// frame's input step, as a platform's would, or, for a script that lets a key
+// go between two frames, before the frame's step.
 //
 // While a timeline drives the input manager (InputManager::setTimeline),
 // each frame's input step hands the game that frame's events from it, in the
@@ -22,12 +24,17 @@ namespace bv {
 // press of the stop key ends the frame loop.
 class InputTimeline {
 public:
-    // Adds an event after those already on the frame.
+    // Adds an event after those already on the frame's input step.
     void add(unsigned long long frame, const PlatformEvent& event);
     void addKeyPress(unsigned long long frame, Keyboard::Key key);
     void addKeyRelease(unsigned long long frame, Keyboard::Key key);
-    // Takes the frame's events, in the order added; none when it has none.
+    // Adds an event after those already waiting for the frame's start,
+    // before its step.
+    void addBeforeStep(unsigned long long frame, const PlatformEvent& event);
+    // Takes the frame's events of its input step (or of its start), in the
+    // order added; none when it has none.
     std::vector<PlatformEvent> take(unsigned long long frame);
+    std::vector<PlatformEvent> takeBeforeStep(unsigned long long frame);
     // Events on frames from `frame` on, not yet taken.
     std::size_t countFrom(unsigned long long frame) const;
     void clear();
@@ -42,7 +49,11 @@ public:
     Keyboard::Key getStopKey() const;
 
 private:
-    std::map<unsigned long long, std::vector<PlatformEvent>> frames;
+    using Frames = std::map<unsigned long long, std::vector<PlatformEvent>>;
+    static std::vector<PlatformEvent> takeFrom(Frames& frames, unsigned long long frame);
+
+    Frames frames;
+    Frames beforeStep;
     bool windowControls = false;
     Keyboard::Key stopKey = Keyboard::UNDEFINED_KEY;
 };

@@ -11,7 +11,8 @@ class Event;
 
 inline const std::string UNDEFINED_OBJECT = "object";
 
-enum Solidness { HARD = 0, SOFT = 1, SPECTRAL = 2 };
+// An int underneath, so that a checked setter may be handed any value.
+enum Solidness : int { HARD = 0, SOFT = 1, SPECTRAL = 2 };
 
 // Base of everything in the game world. Objects are created with new, enter
 // the world manager in the constructor and are owned (and deleted) by it.

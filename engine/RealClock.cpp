@@ -1,28 +1,20 @@
 #include "engine/RealClock.h"
 
+#include "engine/Clock.h"
+
 namespace bv {
 
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-long long microsecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
-}
-
-} // namespace
-
-RealClock::RealClock() : previousTime(SteadyClock::now()) {}
+RealClock::RealClock() : previousTime(std::chrono::steady_clock::now()) {}
 
 long long RealClock::delta() {
-    const auto present = SteadyClock::now();
-    const long long elapsed = microsecondsBetween(previousTime, present);
+    const auto present = std::chrono::steady_clock::now();
+    const long long elapsed = Clock::microsecondsBetween(previousTime, present);
     previousTime = present;
     return elapsed;
 }
 
 long long RealClock::split() const {
-    return microsecondsBetween(previousTime, SteadyClock::now());
+    return Clock::microsecondsBetween(previousTime, std::chrono::steady_clock::now());
 }
 
 } // namespace bv

@@ -15,16 +15,11 @@ namespace bv {
 namespace {
 
 // A recording keeps a check of the state every this many frames: a replay
-// that goes another way is caught within a third of a second of game time.
-constexpr std::size_t CHECK_INTERVAL = 10;
+// that goes another way is caught within half a second of game time.
+constexpr std::size_t CHECK_INTERVAL = 15;
 
 bool checkIsDue(std::size_t frameIndex) {
     return frameIndex % CHECK_INTERVAL == CHECK_INTERVAL - 1;
-}
-
-long long microsecondsBetween(std::chrono::steady_clock::time_point from,
-                              std::chrono::steady_clock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
 }
 
 FrameCheck checkOfState(std::uint32_t drawHash) {
@@ -382,7 +377,7 @@ void Recorder::beginFrame(unsigned long long step) {
     frameStart = Clock::liveNow();
     if (mode == Mode::RECORDING) {
         RecordedFrame frame;
-        frame.timeDelta = microsecondsBetween(lastTime, frameStart);
+        frame.timeDelta = Clock::microsecondsBetween(lastTime, frameStart);
         frame.facts = std::move(factsBeforeFrame);
         factsBeforeFrame.clear();
         recording.frames.push_back(std::move(frame));
@@ -403,6 +398,9 @@ void Recorder::beginFrame(unsigned long long step) {
     const RecordedFrame& frame = replay.frames[replayIndex];
     lastTime += std::chrono::microseconds(frame.timeDelta);
     Clock::holdTime(lastTime);
+    for (const PlatformEvent& event : frame.eventsBeforeStep) {
+        timeline.addBeforeStep(step, event);
+    }
     for (const PlatformEvent& event : frame.events) {
         timeline.add(step, event);
     }
@@ -427,6 +425,12 @@ void Recorder::beginFrame(unsigned long long step) {
 void Recorder::noteInput(const PlatformEvent& event) {
     if (mode == Mode::RECORDING && inFrame) {
         recording.frames.back().events.push_back(event);
+    }
+}
+
+void Recorder::noteInputBeforeStep(const PlatformEvent& event) {
+    if (mode == Mode::RECORDING && inFrame) {
+        recording.frames.back().eventsBeforeStep.push_back(event);
     }
 }
 

@@ -118,8 +118,10 @@ public:
 
     // A frame begins: holds the engine's time at its start.
     void beginFrame(unsigned long long step);
-    // The input manager hands the game this event.
+    // The input manager hands the game this event: in the frame's input
+    // step, or before its step (a script's, let go between two frames).
     void noteInput(const PlatformEvent& event);
+    void noteInputBeforeStep(const PlatformEvent& event);
     // The replayed input holds the window's close: the recorded run ended here.
     void replayedClose();
     // The player asked to stop the replay.

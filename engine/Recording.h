@@ -42,10 +42,13 @@ struct RecordedFact {
 };
 
 // One frame of a recording: the engine's time moved on by `timeDelta`
-// microseconds at its start, then its input events, the facts asked for
-// during it, and, on some frames, the check of the state it ended in.
+// microseconds at its start, then its input events (those a script let go
+// between two frames first, before the step; then those of the input step),
+// the facts asked for during it, and, on some frames, the check of the state
+// it ended in.
 struct RecordedFrame {
     long long timeDelta = 0;
+    std::vector<PlatformEvent> eventsBeforeStep;
     std::vector<PlatformEvent> events;
     std::vector<RecordedFact> facts;
     bool hasCheck = false;

@@ -19,6 +19,11 @@ constexpr std::size_t CHECKSUM_SIZE = 4;
 // Six hours of frames at 30 a second: far past any run, and a bound on what a
 // hostile file of empty frames can make a reader hold.
 constexpr std::size_t MAX_FRAMES = 30u * 60 * 60 * 6;
+// What all the frames' facts may hold between them once read (a frame can
+// repeat the last one's for no bytes of the file, so the file's size alone is
+// no bound): far past a real run's.
+constexpr std::size_t MAX_FACTS_HELD = 1u << 24;
+constexpr std::size_t MAX_FACT_BYTES_HELD = MAX_RECORDING_BYTES;
 // More keys and buttons than any keyboard holds down at once.
 constexpr std::size_t MAX_HELD_INPUTS = 256;
 
@@ -26,7 +31,12 @@ constexpr std::uint8_t FRAME_TIME = 0x01;
 constexpr std::uint8_t FRAME_EVENTS = 0x02;
 constexpr std::uint8_t FRAME_FACTS = 0x04;
 constexpr std::uint8_t FRAME_CHECK = 0x08;
-constexpr std::uint8_t FRAME_FLAGS = FRAME_TIME | FRAME_EVENTS | FRAME_FACTS | FRAME_CHECK;
+constexpr std::uint8_t FRAME_EVENTS_BEFORE_STEP = 0x10;
+// The frame's facts are the last frame's over again (a screen that reads the
+// same table every frame): nothing more is written for them.
+constexpr std::uint8_t FRAME_FACTS_AS_BEFORE = 0x20;
+constexpr std::uint8_t FRAME_FLAGS = FRAME_TIME | FRAME_EVENTS | FRAME_FACTS | FRAME_CHECK |
+                                     FRAME_EVENTS_BEFORE_STEP | FRAME_FACTS_AS_BEFORE;
 constexpr std::uint8_t END_OF_FRAMES = 0x80;
 
 std::uint32_t crc32(const char* data, std::size_t size) {
@@ -280,7 +290,8 @@ FrameCheck readCheck(Reader& in) {
     return check;
 }
 
-void writeFrame(Writer& out, const RecordedFrame& frame, long long nominal) {
+void writeFrame(Writer& out, const RecordedFrame& frame, const RecordedFrame* previous,
+                long long nominal) {
     std::uint8_t flags = 0;
     if (frame.timeDelta != nominal) {
         flags |= FRAME_TIME;
@@ -289,14 +300,24 @@ void writeFrame(Writer& out, const RecordedFrame& frame, long long nominal) {
         flags |= FRAME_EVENTS;
     }
     if (!frame.facts.empty()) {
-        flags |= FRAME_FACTS;
+        flags |= previous != nullptr && previous->facts == frame.facts ? FRAME_FACTS_AS_BEFORE
+                                                                       : FRAME_FACTS;
     }
     if (frame.hasCheck) {
         flags |= FRAME_CHECK;
     }
+    if (!frame.eventsBeforeStep.empty()) {
+        flags |= FRAME_EVENTS_BEFORE_STEP;
+    }
     out.byte(flags);
     if ((flags & FRAME_TIME) != 0) {
         out.signedVarint(frame.timeDelta - nominal);
+    }
+    if ((flags & FRAME_EVENTS_BEFORE_STEP) != 0) {
+        out.varint(frame.eventsBeforeStep.size());
+        for (const PlatformEvent& event : frame.eventsBeforeStep) {
+            writeEvent(out, event);
+        }
     }
     if ((flags & FRAME_EVENTS) != 0) {
         out.varint(frame.events.size());
@@ -315,8 +336,10 @@ void writeFrame(Writer& out, const RecordedFrame& frame, long long nominal) {
     }
 }
 
-// One frame whose flags byte has been read.
-RecordedFrame readFrame(Reader& in, std::uint8_t flags, long long nominal) {
+// One frame whose flags byte has been read, after `previous` (null for the
+// first).
+RecordedFrame readFrame(Reader& in, std::uint8_t flags, const RecordedFrame* previous,
+                        long long nominal) {
     RecordedFrame frame;
     frame.timeDelta = nominal;
     if ((flags & FRAME_TIME) != 0) {
@@ -328,16 +351,30 @@ RecordedFrame readFrame(Reader& in, std::uint8_t flags, long long nominal) {
         }
         frame.timeDelta = nominal + offset;
     }
+    if ((flags & FRAME_EVENTS_BEFORE_STEP) != 0) {
+        frame.eventsBeforeStep.resize(in.count(MAX_ITEMS_PER_FRAME, "a frame's event count"));
+        for (PlatformEvent& event : frame.eventsBeforeStep) {
+            event = readEvent(in);
+        }
+    }
     if ((flags & FRAME_EVENTS) != 0) {
         frame.events.resize(in.count(MAX_ITEMS_PER_FRAME, "a frame's event count"));
         for (PlatformEvent& event : frame.events) {
             event = readEvent(in);
         }
     }
-    if ((flags & FRAME_FACTS) != 0) {
+    if ((flags & FRAME_FACTS) != 0 && (flags & FRAME_FACTS_AS_BEFORE) != 0) {
+        in.fail("a frame has its facts both written and as before");
+    } else if ((flags & FRAME_FACTS) != 0) {
         frame.facts.resize(in.count(MAX_ITEMS_PER_FRAME, "a frame's fact count"));
         for (RecordedFact& fact : frame.facts) {
             fact = readFact(in);
+        }
+    } else if ((flags & FRAME_FACTS_AS_BEFORE) != 0) {
+        if (previous == nullptr || previous->facts.empty()) {
+            in.fail("the first frame, or one after a frame without facts, has its facts as before");
+        } else {
+            frame.facts = previous->facts;
         }
     }
     if ((flags & FRAME_CHECK) != 0) {
@@ -418,8 +455,10 @@ std::string encodeRecording(const Recording& recording) {
     out.signedVarint(recording.nominalFrameMicros);
     out.byte(static_cast<std::uint8_t>(recording.start));
     writeInputState(out, recording.input);
+    const RecordedFrame* previous = nullptr;
     for (const RecordedFrame& frame : recording.frames) {
-        writeFrame(out, frame, recording.nominalFrameMicros);
+        writeFrame(out, frame, previous, recording.nominalFrameMicros);
+        previous = &frame;
     }
     out.byte(END_OF_FRAMES);
     out.varint(recording.frames.size());
@@ -465,6 +504,8 @@ bool decodeRecording(const std::string& bytes, Recording& recording, std::string
     read.start = static_cast<RecordingStart>(start);
     read.input = readInputState(in);
 
+    std::size_t factsHeld = 0;
+    std::size_t factBytesHeld = 0;
     while (in.ok()) {
         const std::uint8_t flags = in.byte();
         if (!in.ok() || flags == END_OF_FRAMES) {
@@ -478,7 +519,16 @@ bool decodeRecording(const std::string& bytes, Recording& recording, std::string
             in.fail("it holds more than " + std::to_string(MAX_FRAMES) + " frames");
             break;
         }
-        read.frames.push_back(readFrame(in, flags, read.nominalFrameMicros));
+        const RecordedFrame* previous = read.frames.empty() ? nullptr : &read.frames.back();
+        read.frames.push_back(readFrame(in, flags, previous, read.nominalFrameMicros));
+        factsHeld += read.frames.back().facts.size();
+        for (const RecordedFact& fact : read.frames.back().facts) {
+            factBytesHeld += fact.bytes.size();
+        }
+        if (factsHeld > MAX_FACTS_HELD || factBytesHeld > MAX_FACT_BYTES_HELD) {
+            in.fail("its frames hold more facts than any run asks for");
+            break;
+        }
     }
     const std::uint64_t frameCount = in.varint();
     if (in.ok() && frameCount != read.frames.size()) {

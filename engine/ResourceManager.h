@@ -13,6 +13,8 @@ class Music;
 inline constexpr int MAX_SPRITES = 500;
 inline constexpr int MAX_SOUNDS = 50;
 inline constexpr int MAX_MUSIC = 50;
+// What parseNumericLineULong answers for a text that is not a number.
+inline constexpr unsigned long long INVALID_ULONG = ~0ULL;
 
 // Loads and owns sprites, sounds and music, found by label.
 class ResourceManager : public Manager {

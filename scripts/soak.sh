@@ -29,7 +29,7 @@ case "$build_dir" in
 esac
 
 if [ ! -x "$build_dir/bin/soak" ] || [ ! -d "$build_dir/run/Resources" ]; then
-    cmake --build "$build_dir" --target soak -- -j2 || exit 1
+    cmake --build "$build_dir" --target soak || exit 1
 fi
 
 # The game writes brevane.log and highscores.csv in its working directory.

@@ -4,6 +4,8 @@
 # same way). Their figures vary with the machine and are not checked; a
 # benchmark that fails to start, crashes or prints no result fails.
 # Usage: scripts/test-bench.sh [build-dir]   (default: build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)

@@ -7,6 +7,8 @@
 # not exist, where opening a window would abort the program), and no log or
 # high-score file in the working directory.
 # Usage: scripts/test-cli.sh [build-dir]   (default: build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(realpath -ms "${1:-build}")

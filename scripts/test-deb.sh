@@ -10,22 +10,19 @@
 # the desktop entry, the AppStream metadata, the icons and the man page as
 # installed, and that the game's .tar.gz runs from wherever it is unpacked.
 # Usage: scripts/test-deb.sh [build-dir]   (default: build)
+#
+# needs: build
+# lock: deb
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/checks.sh
 build_dir=$(realpath -ms "${1:-build}")
-
-if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
-    export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-fi
-# The game's window needs a display: without one, run the whole check again
-# inside a virtual one.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1400x24" "$0" "$build_dir"
-fi
+# The game's window needs a display.
+use_display
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-scratch=$(mktemp -d /tmp/brevane-deb.XXXXXX)
+scratch_folder scratch brevane-deb
 installed_here=no
 failures=0
 
@@ -34,14 +31,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-cleanup() {
+remove_package() {
     if [ "$installed_here" = yes ]; then
         $sudo apt-get remove --purge -y -qq brevane >/dev/null 2>&1 ||
             echo "test-deb: FAILED: could not remove the brevane package"
     fi
-    rm -rf "$scratch"
 }
-trap cleanup EXIT
+at_exit remove_package
 
 version=$(sed -n 's/^project(brevane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 started=$SECONDS

@@ -3,18 +3,13 @@
 # from a copy of the run folder, press keys on the title screen and in the
 # forest, quit with Escape, then check the exit status and the log.
 # Usage: scripts/test-e2e.sh [build-dir]   (default: build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/checks.sh
 build_dir=$(realpath -ms "${1:-build}")
-
-if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
-    export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-fi
-# Without a display, run the whole scenario again inside a virtual one. The
-# screen is tall enough that a newly centred window is not cut off.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1400x24" "$0" "$build_dir"
-fi
+use_display
 
 fail() {
     echo "e2e: FAILED: $*"
@@ -28,8 +23,7 @@ run_dir="$build_dir/run"
     echo "e2e: FAILED: no game binary in $run_dir (build first)"
     exit 1
 }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch_folder work brevane-e2e
 cp -r "$run_dir/." "$work/"
 rm -f "$work/brevane.log" "$work/highscores.csv"
 

@@ -10,6 +10,8 @@
 #     (its state folder cannot be made, the working folder is /proc) plays on
 #     without one and says so once on standard error.
 # Usage: scripts/test-endings.sh [build-dir]   (default: build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(realpath -ms "${1:-build}")

@@ -6,6 +6,8 @@
 # block in one of examples/sprites/*.sprite. C++ and CMake are compared line by line with the
 # indentation taken off, so a quote may come from inside a function; sprite
 # files are compared exactly. Other blocks (shell, log text) are not checked.
+#
+# needs: nothing
 set -uo pipefail
 cd "$(dirname "$0")/.."
 guide=docs/engine.md

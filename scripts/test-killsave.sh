@@ -6,6 +6,8 @@
 # damaged or lost table.
 #
 #   KILLSAVE_TRIALS=1000 scripts/test-killsave.sh   more trials (default 120)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}

@@ -11,6 +11,9 @@
 # The screenshots land in <build-dir>/screenshots/examples/; with
 # --update-screenshots they are also copied, halved, to examples/screenshots/
 # for the examples' table.
+#
+# needs: build
+# load: heavy
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -21,20 +24,9 @@ if [ "${1:-}" = "--update-screenshots" ]; then
     shift
 fi
 build_dir=$(realpath -ms "${1:-build}")
-
-if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
-    export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-fi
-# Without a display, run the whole check again inside a virtual one, tall
-# enough that a newly centred window is not cut off.
-if [ -z "${DISPLAY:-}" ]; then
-    args=()
-    [ "$update" = yes ] && args+=(--update-screenshots)
-    exec xvfb-run -a -s "-screen 0 1600x1400x24" "$0" "${args[@]}" "$build_dir"
-fi
-
-scratch=$(mktemp -d /tmp/brevane-package.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+. scripts/lib/checks.sh
+use_display
+scratch_folder scratch brevane-package
 prefix="$scratch/prefix"
 failures=0
 
@@ -107,7 +99,7 @@ check_header() {
 }
 export -f check_header
 header_errors=$(cd "$prefix/include/brevane/engine" && find . -name '*.h' | sed 's|^\./||' |
-    xargs -P 2 -I{} bash -c 'check_header "$1" "$2"' _ {} "$prefix")
+    xargs -P "$(job_count)" -I{} bash -c 'check_header "$1" "$2"' _ {} "$prefix")
 if [ -n "$header_errors" ]; then
     echo "$header_errors"
     fail "installed headers that are not self-contained"
@@ -129,7 +121,7 @@ if ! cmake -S "$game" -B "$game/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
     echo "test-package: FAILED: the examples do not configure against the package"
     exit 1
 fi
-if ! cmake --build "$game/build" -- -j2 >"$scratch/build.txt" 2>&1; then
+if ! cmake --build "$game/build" >"$scratch/build.txt" 2>&1; then
     cat "$scratch/build.txt"
     echo "test-package: FAILED: the examples do not build against the package"
     exit 1

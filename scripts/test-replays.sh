@@ -7,6 +7,8 @@
 # maps, all played by the made-up player headless, and one played in the
 # window with real key presses.
 # Usage: scripts/test-replays.sh [build-dir]   (default: build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(realpath -ms "${1:-build}")

@@ -7,6 +7,8 @@
 # failed, and no temporary file may be left.
 #
 #   SAVERACE_RUNS=1000 scripts/test-saverace.sh   more runs per saver (default 400)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}

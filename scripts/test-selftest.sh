@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
 # Runs the built-in self-test ("brevane --test") from a scratch copy of the
-# run folder, three times: once with a player's high-score file in place,
-# once after a self-test that was interrupted (its backup of the player's file
-# left behind), and once after a self-test killed while it held the table
-# aside, a save of another copy of the game having been refused while it ran
-# and another made after it died. Checks the exit status, the result file,
-# the summary on standard output and that the player's high scores come back
-# byte for byte, with every run saved since.
-# Usage: scripts/test-selftest.sh [build-dir]   (default: build)
+# run folder and checks the exit status, the result file, the summary on
+# standard output and that the player's high scores come back byte for byte.
+# Three starts are checked:
+#   interrupted  an earlier self-test was cut short: its backup of the
+#                player's file is left behind, its own table in the file's
+#                place; the self-test puts the player's file back first, then
+#                runs as after a normal start (it goes through all a normal
+#                start does and more)
+#   killed       a self-test killed while it held the table aside, a save of
+#                another copy of the game having been refused while it ran
+#                and another made after it died: every run saved since is kept
+#   normal       the player's file in place and no backup (the sanitizer check
+#                runs this one on its own build, scripts/test-asan.sh)
+# By default interrupted and killed; "all" runs the three.
+# SELFTEST_ENV, when set, holds VAR=value words for the game's environment
+# only (not the display's), for example a library to preload.
+# Usage: scripts/test-selftest.sh [--scenario interrupted|killed|normal|all] [build-dir]
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+. scripts/lib/checks.sh
+scenarios="interrupted killed"
+if [ "${1:-}" = --scenario ]; then
+    case "${2:-}" in
+    interrupted | killed | normal) scenarios=$2 ;;
+    all) scenarios="normal interrupted killed" ;;
+    *)
+        echo "usage: scripts/test-selftest.sh [--scenario interrupted|killed|normal|all] [build-dir]" >&2
+        exit 2
+        ;;
+    esac
+    shift 2
+fi
 build_dir=$(realpath -ms "${1:-build}")
 run_dir="$build_dir/run"
 
@@ -22,8 +46,7 @@ if [ ! -x "$run_dir/brevane" ]; then
     exit 1
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch_folder work brevane-selftest
 
 failed=0
 fail() {
@@ -41,7 +64,8 @@ player_scores() {
 run_selftest() {
     local name=$1 dir="$work/$1"
     local started=$SECONDS
-    (cd "$dir" && timeout 900 "$repo/scripts/with-display.sh" ./brevane --test \
+    # shellcheck disable=SC2086 # SELFTEST_ENV is a list of words
+    (cd "$dir" && timeout 900 "$repo/scripts/with-display.sh" env ${SELFTEST_ENV:-} ./brevane --test \
         >"$dir/stdout.txt" 2>"$dir/stderr.txt")
     local status=$?
     echo "test-selftest: $name run took $((SECONDS - started)) s, exit status $status"
@@ -86,73 +110,83 @@ run_selftest() {
     fi
 }
 
-# 1. A player's high-score file is in place.
-mkdir -p "$work/normal"
-cp -r "$run_dir/." "$work/normal/"
-rm -f "$work/normal/brevane.log" "$work/normal/gametests_results.txt" \
-    "$work/normal/highscores.csv.testbackup"
-player_scores >"$work/normal/highscores.csv"
-player_scores >"$work/expected.csv"
-run_selftest normal
-if ! cmp -s "$work/expected.csv" "$work/normal/highscores.csv"; then
-    fail normal "the player's highscores.csv is not byte-for-byte the same afterwards"
-fi
+# A player's high-score file is in place.
+normal() {
+    mkdir -p "$work/normal"
+    cp -r "$run_dir/." "$work/normal/"
+    rm -f "$work/normal/brevane.log" "$work/normal/gametests_results.txt" \
+        "$work/normal/highscores.csv.testbackup"
+    player_scores >"$work/normal/highscores.csv"
+    run_selftest normal
+    if ! cmp -s "$work/expected.csv" "$work/normal/highscores.csv"; then
+        fail normal "the player's highscores.csv is not byte-for-byte the same afterwards"
+    fi
+}
 
-# 2. An earlier self-test was interrupted: its copy of the table is in
+# An earlier self-test was interrupted: its copy of the table is in
 # highscores.csv and the player's file waits in the backup.
-mkdir -p "$work/interrupted"
-cp -r "$run_dir/." "$work/interrupted/"
-rm -f "$work/interrupted/brevane.log" "$work/interrupted/gametests_results.txt"
-printf 'name,seeds,levels,time\nTST,20,0,1.00\n' >"$work/interrupted/highscores.csv"
-player_scores >"$work/interrupted/highscores.csv.testbackup"
-run_selftest interrupted
-if ! cmp -s "$work/expected.csv" "$work/interrupted/highscores.csv"; then
-    fail interrupted "the player's high scores were not restored from the leftover backup"
-fi
+interrupted() {
+    mkdir -p "$work/interrupted"
+    cp -r "$run_dir/." "$work/interrupted/"
+    rm -f "$work/interrupted/brevane.log" "$work/interrupted/gametests_results.txt"
+    printf 'name,seeds,levels,time\nTST,20,0,1.00\n' >"$work/interrupted/highscores.csv"
+    player_scores >"$work/interrupted/highscores.csv.testbackup"
+    run_selftest interrupted
+    if ! cmp -s "$work/expected.csv" "$work/interrupted/highscores.csv"; then
+        fail interrupted "the player's high scores were not restored from the leftover backup"
+    fi
+}
 
-# 3. A self-test killed while the player's table is aside. While it runs (held
+# A self-test killed while the player's table is aside. While it runs (held
 # still with SIGSTOP), a save of another copy must fail rather than go into
 # the checks' table; once it is dead, a save goes into the player's table,
 # which the next self-test then keeps byte for byte.
-stress="$build_dir/bin/savestress"
-[ -x "$stress" ] || fail killed "no $stress (build the tools first)"
-killed="$work/killed"
-mkdir -p "$killed"
-cp -r "$run_dir/." "$killed/"
-rm -f "$killed/brevane.log" "$killed/gametests_results.txt"
-player_scores >"$killed/highscores.csv"
-(cd "$killed" && BREVANE_PLATFORM=headless exec ./brevane --test >"$killed/first-run.txt" 2>&1) &
-selftest=$!
-for _ in $(seq 200); do
-    [ -e "$killed/highscores.csv.testbackup" ] && break
-    sleep 0.05
+killed() {
+    stress="$build_dir/bin/savestress"
+    [ -x "$stress" ] || fail killed "no $stress (build the tools first)"
+    killed="$work/killed"
+    mkdir -p "$killed"
+    cp -r "$run_dir/." "$killed/"
+    rm -f "$killed/brevane.log" "$killed/gametests_results.txt"
+    player_scores >"$killed/highscores.csv"
+    (cd "$killed" && BREVANE_PLATFORM=headless exec ./brevane --test >"$killed/first-run.txt" 2>&1) &
+    selftest=$!
+    for _ in $(seq 200); do
+        [ -e "$killed/highscores.csv.testbackup" ] && break
+        sleep 0.05
+    done
+    # Stopped where it stands, the self-test holds the table aside as long as the
+    # other copy's save waits for it.
+    kill -STOP "$selftest" 2>/dev/null
+    if [ ! -e "$killed/highscores.csv.testbackup" ]; then
+        fail killed "the self-test did not set the player's table aside"
+    elif "$stress" --one "$killed" 50; then
+        fail killed "another copy saved a run while the self-test held the table aside"
+    fi
+    kill -KILL "$selftest" 2>/dev/null
+    wait "$selftest" 2>/dev/null
+    "$stress" --one "$killed" 40 || fail killed "a save after the killed self-test failed"
+    {
+        printf 'name,seeds,levels,time\nONE,40,1,1.25\nPLR,12,3,95.50\n'
+        printf 'OLD,9,1,120.25\n---,7,0,33.00\n'
+    } >"$work/expected-killed.csv"
+    if ! cmp -s "$work/expected-killed.csv" "$killed/highscores.csv"; then
+        fail killed "after the killed self-test the table is not the player's with the new run:
+    $(cat "$killed/highscores.csv")"
+    fi
+    run_selftest killed
+    if ! cmp -s "$work/expected-killed.csv" "$killed/highscores.csv"; then
+        fail killed "the self-test did not keep the player's table with the run saved since"
+    fi
+}
+
+player_scores >"$work/expected.csv"
+for scenario in $scenarios; do
+    "$scenario"
 done
-# Stopped where it stands, the self-test holds the table aside as long as the
-# other copy's save waits for it.
-kill -STOP "$selftest" 2>/dev/null
-if [ ! -e "$killed/highscores.csv.testbackup" ]; then
-    fail killed "the self-test did not set the player's table aside"
-elif "$stress" --one "$killed" 50; then
-    fail killed "another copy saved a run while the self-test held the table aside"
-fi
-kill -KILL "$selftest" 2>/dev/null
-wait "$selftest" 2>/dev/null
-"$stress" --one "$killed" 40 || fail killed "a save after the killed self-test failed"
-{
-    printf 'name,seeds,levels,time\nONE,40,1,1.25\nPLR,12,3,95.50\n'
-    printf 'OLD,9,1,120.25\n---,7,0,33.00\n'
-} >"$work/expected-killed.csv"
-if ! cmp -s "$work/expected-killed.csv" "$killed/highscores.csv"; then
-    fail killed "after the killed self-test the table is not the player's with the new run:
-$(cat "$killed/highscores.csv")"
-fi
-run_selftest killed
-if ! cmp -s "$work/expected-killed.csv" "$killed/highscores.csv"; then
-    fail killed "the self-test did not keep the player's table with the run saved since"
-fi
 
 if [ "$failed" -ne 0 ]; then
     exit 1
 fi
-echo "test-selftest: passed ($EXPECTED_CHECKS checks, three times; the player's high scores kept)"
+echo "test-selftest: passed ($EXPECTED_CHECKS checks; $scenarios; the player's high scores kept)"
 exit 0

@@ -2,6 +2,8 @@
 # Starts the game without its font file and checks that it refuses to start
 # with exit status 1 and says why on standard error. Run from the repository
 # root after the build (the run folder is build/run).
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

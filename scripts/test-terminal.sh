@@ -11,6 +11,8 @@
 # 256 colours ended with Escape, and one whose connection is dropped, which
 # must end through the engine. A build without the terminal platform skips.
 # Usage: scripts/test-terminal.sh [build-dir]   (default: build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 exec /usr/bin/python3 -I scripts/terminal-test.py "$(realpath -ms "${1:-build}")"

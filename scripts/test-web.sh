@@ -8,6 +8,8 @@
 # browser's storage meets them (tests/web/storage-test.mjs): two tabs saving at
 # once and 3 s apart, the storage's quota exceeded, and no storage at all.
 # Usage: scripts/test-web.sh [--screenshot FILE]   (FILE: a picture of the forest)
+#
+# needs: build build-web
 set -uo pipefail
 cd "$(dirname "$0")/.."
 

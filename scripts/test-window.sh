@@ -25,9 +25,12 @@
 # docs/forest.png (a forest after P), which the AppStream metadata shows.
 # Usage: scripts/test-window.sh [--update-screenshots] [build-dir]
 #        (default: build)
+#
+# needs: build
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+. scripts/lib/checks.sh
 
 PICTURE_WIDTH=1472
 PICTURE_HEIGHT=960
@@ -46,13 +49,9 @@ if [ "${1:-}" != --on-screen ]; then
         echo "test-window: FAILED: no game binary in $build_dir/run (build first)"
         exit 1
     fi
-    if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
-        export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-    fi
     status=0
     for screen in 1366x768 1600x1400 3840x2160; do
-        xvfb-run -a -s "-screen 0 ${screen}x24" "$0" --on-screen "$screen" "$build_dir" ||
-            status=1
+        on_new_display "$screen" "$0" --on-screen "$screen" "$build_dir" || status=1
     done
     xvfb-run -a -s "-screen 0 1600x1400x24" "$0" --on-screen 1600x1400 "$build_dir" \
         --window-manager || status=1
@@ -97,13 +96,12 @@ screen_height=${screen#*x}
 shots="$build_dir/screenshots"
 mkdir -p "$shots"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/brevane-window-XXXXXX")
+scratch_folder work brevane-window
 game_pid=
-cleanup() {
+stop_game() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-    rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit stop_game
 failures=0
 fail() {
     echo "test-window ($screen): FAILED: $*"

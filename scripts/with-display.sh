@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command with a display and an audio device: under Xvfb when there is
-# no display, with OpenAL's silent output when there is no sound card.
-set -euo pipefail
-if ! ls /dev/snd/pcm* >/dev/null 2>&1; then
-    export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-fi
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1400x24" "$@"
-fi
-exec "$@"
+# Runs a command with a display and an audio device: on a virtual screen of
+# its own (Xvfb, 1600 x 1400) when there is no display, with OpenAL's silent
+# output when there is no sound card. Exits with the command's status.
+set -uo pipefail
+. "$(dirname "$0")/lib/checks.sh"
+use_display
+"$@"

@@ -49,6 +49,7 @@ std::function<void(const FrameTiming&)> frame_observer;
 // The checks' keys reach the game through this timeline, as a replay's do:
 // the window's own input never does.
 bv::InputTimeline scriptedInput;
+bool releases_on_timeline = false;
 FrameTiming lastTiming;
 
 struct SpriteAsset {
@@ -83,13 +84,6 @@ bool startGame(bool appendLog) {
     // never restarts.
     game.setNextFrame(step_count);
     scriptedInput.clear();
-    bv::InputManager::getInstance().setTimeline(&scriptedInput);
-    game.setFrameObserver([](const bv::FrameTiming& timing) {
-        lastTiming = timing;
-        if (frame_observer) {
-            frame_observer(timing);
-        }
-    });
     bv::LogManager::getInstance().setFlush(true);
     bv::ResourceManager& resources = bv::ResourceManager::getInstance();
     std::string failed;
@@ -132,7 +126,25 @@ bv::PlatformEvent keyEvent(const KeyAction& key) {
 // One frame of the game manager's own, with the scripted keys as the frame's
 // input: presses and releases, as a keyboard reports them (malformed events
 // go to the game directly, with sendKeyboardEvent).
+// The frames the routines run take their input from the scripted timeline
+// and report their timing here, whoever started the engine (startGame, or a
+// tool of its own such as the soak).
+void driveByScript() {
+    bv::InputManager& input = bv::InputManager::getInstance();
+    if (input.getTimeline() == &scriptedInput) {
+        return;
+    }
+    input.setTimeline(&scriptedInput);
+    bv::GameManager::getInstance().setFrameObserver([](const bv::FrameTiming& timing) {
+        lastTiming = timing;
+        if (frame_observer) {
+            frame_observer(timing);
+        }
+    });
+}
+
 void scriptedFrame(const std::vector<KeyAction>& keys, FrameTiming* timing) {
+    driveByScript();
     bv::GameManager& game = bv::GameManager::getInstance();
     const unsigned long long frame = game.getNextFrame();
     for (const KeyAction& key : keys) {
@@ -166,9 +178,13 @@ void runFrames(int count) {
     }
 }
 
+void setReleasesOnTimeline(bool onTimeline) {
+    releases_on_timeline = onTimeline;
+}
+
 void pressKey(bv::Keyboard::Key key) {
     runFrame(key, bv::KEY_PRESSED, 1);
-    sendKeyboardEvent(key, bv::KEY_RELEASED);
+    releaseKeys({key});
 }
 
 void sendKeyboardEvent(bv::Keyboard::Key key, bv::EventKeyboardAction action) {
@@ -186,7 +202,12 @@ void pressKeys(std::initializer_list<bv::Keyboard::Key> keys) {
 
 void releaseKeys(std::initializer_list<bv::Keyboard::Key> keys) {
     for (bv::Keyboard::Key key : keys) {
-        sendKeyboardEvent(key, bv::KEY_RELEASED);
+        if (releases_on_timeline) {
+            scriptedInput.addBeforeStep(bv::GameManager::getInstance().getNextFrame(),
+                                        keyEvent({key, bv::KEY_RELEASED}));
+        } else {
+            sendKeyboardEvent(key, bv::KEY_RELEASED);
+        }
     }
 }
 

@@ -78,11 +78,17 @@ void runFrameKeys(const std::vector<KeyAction>& keys);
 void runFrames(int count);
 // A frame in which the key goes down, then its release right after the frame.
 void pressKey(bv::Keyboard::Key key);
+// Whether the releases pressKey and releaseKeys make between two frames go
+// to the game through the scripted timeline, before the next frame's step,
+// so that a recording of the run holds them (the soak), rather than as an
+// event sent at once, outside any frame (the self-test's checks; the
+// default). A setting: it holds until changed.
+void setReleasesOnTimeline(bool onTimeline);
 // One keyboard event, outside any frame.
 void sendKeyboardEvent(bv::Keyboard::Key key, bv::EventKeyboardAction action);
 // Presses each key in a frame of its own, in order.
 void pressKeys(std::initializer_list<bv::Keyboard::Key> keys);
-// Releases each key, outside any frame.
+// Releases each key, outside any frame (see setReleasesOnTimeline).
 void releaseKeys(std::initializer_list<bv::Keyboard::Key> keys);
 // Runs frames until the death screen takes keys, `maxFrames` at most.
 void waitForInput(const GameOver* screen, int maxFrames = 40);

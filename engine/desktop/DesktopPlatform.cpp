@@ -57,7 +57,8 @@ void registerDesktopPlatform() {
 
 DesktopPlatform::DesktopPlatform()
     : Platform(PlatformType::DESKTOP), fullscreen(false), windowedMaximised(false),
-      presentation(Presentation::PICTURE) {}
+      presentation(Presentation::PICTURE), cellShaderUse(CellShaderUse::WHEN_FASTER),
+      cellsDrawnByShader(0), frameBegun(false), frameByShader(false) {}
 
 int DesktopPlatform::open(const WindowSettings& settings, std::string& error) {
 #if defined(__linux__)
@@ -89,6 +90,9 @@ int DesktopPlatform::open(const WindowSettings& settings, std::string& error) {
         return -1;
     }
     screenFrame.forgetGlyphs();
+    // Made with the window: its textures and shader need the graphics
+    // library's context, which needs a display.
+    cellShader = std::make_unique<CellShader>();
     return 0;
 }
 
@@ -177,6 +181,9 @@ void DesktopPlatform::close() {
     }
     font = sf::Font();
     screenFrame.forgetGlyphs();
+    cellShader.reset();
+    drawingChoice.restart();
+    frameBegun = frameByShader = false;
     fullscreen = false;
     presentation = Presentation::PICTURE;
     screenGlyphSize = ScreenGlyphSize();
@@ -237,6 +244,8 @@ int DesktopPlatform::fitPictureToWindow() {
                                    static_cast<float>(pictureArea.height)));
     screenView.setViewport(viewport);
     window->setView(pictureView);
+    // Which way of drawing is faster depends on the window's size.
+    drawingChoice.restart();
 
     if (pictureArea.width == picture.width && pictureArea.height == picture.height) {
         presentation = Presentation::PICTURE;
@@ -342,6 +351,10 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
     if (!window || batch.vertexCount == 0) {
         return;
     }
+    if (!frameBegun) {
+        frameBegun = true;
+        frameStart = std::chrono::steady_clock::now();
+    }
     sf::RenderStates states;
     states.blendMode = sf::BlendAlpha;
     states.transform = sf::Transform::Identity;
@@ -355,7 +368,7 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
         const_cast<sf::Texture&>(glyphs).setSmooth(false);
         states.texture = &glyphs;
         window->setView(screenView);
-        window->draw(vertices.data(), vertices.size(), sf::Triangles, states);
+        drawCells(batch, vertices.data(), vertices.size(), states);
         window->setView(pictureView);
         return;
     }
@@ -367,13 +380,54 @@ void DesktopPlatform::draw(const FrameBatch& batch) {
     const sf::Texture& glyphs = font.getTexture(batch.glyphSize);
     const_cast<sf::Texture&>(glyphs).setSmooth(presentation == Presentation::SCALED);
     states.texture = &glyphs;
-    window->draw(reinterpret_cast<const sf::Vertex*>(batch.vertices), batch.vertexCount,
-                 sf::Triangles, states);
+    const auto* vertices = reinterpret_cast<const sf::Vertex*>(batch.vertices);
+    if (presentation == Presentation::SCALED) {
+        cellsDrawnByShader = 0;
+        window->draw(vertices, batch.vertexCount, sf::Triangles, states);
+        return;
+    }
+    drawCells(batch, vertices, batch.vertexCount, states);
+}
+
+void DesktopPlatform::drawCells(const FrameBatch& batch, const sf::Vertex* vertices,
+                                std::size_t vertexCount, const sf::RenderStates& states) {
+    const bool tryShader =
+        cellShaderUse == CellShaderUse::WHENEVER_EXACT ||
+        (cellShaderUse == CellShaderUse::WHEN_FASTER && drawingChoice.prefersShader());
+    const bool drawn =
+        tryShader && cellShader &&
+        cellShader->draw(*window, pictureArea, picture.columns, picture.rows, batch.cells,
+                         batch.cellCount, vertices, vertexCount, states);
+    cellsDrawnByShader = drawn ? cellShader->getCellsDrawn() : 0;
+    frameByShader = frameByShader || drawn;
+    if (!drawn) {
+        window->draw(vertices, vertexCount, sf::Triangles, states);
+    }
+}
+
+void DesktopPlatform::setCellShaderUse(CellShaderUse use) {
+    if (use != cellShaderUse) {
+        cellShaderUse = use;
+        drawingChoice.restart();
+    }
+}
+
+std::size_t DesktopPlatform::getCellsDrawnByShader() const {
+    return cellsDrawnByShader;
 }
 
 void DesktopPlatform::display() {
-    if (window) {
-        window->display();
+    if (!window) {
+        return;
+    }
+    window->display();
+    // A software renderer draws the frame here: the time from its first draw
+    // to now is what the frame cost.
+    if (frameBegun) {
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - frameStart;
+        drawingChoice.frameDrawn(frameByShader, took.count());
+        frameBegun = frameByShader = false;
     }
 }
 

@@ -5,10 +5,13 @@
 #include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Context.hpp>
 #include <SFML/Window/Event.hpp>
+#include <chrono>
 #include <memory>
 
 #include "engine/Platform.h"
 #include "engine/WindowFit.h"
+#include "engine/desktop/CellShader.h"
+#include "engine/desktop/DrawingChoice.h"
 #include "engine/desktop/ScreenFrame.h"
 
 namespace bv {
@@ -23,6 +26,11 @@ namespace bv {
 // rasterised for its size on the screen; only below the smallest glyph size
 // is the picture itself scaled down. Either way the picture keeps its shape,
 // with bars on the long side.
+//
+// Unless the picture is scaled down, a frame's cells may be drawn by a
+// fragment shader over the picture (CellShader) instead of two quads each,
+// as far as that gives the very pixels of the cells' quads, and when it
+// draws the frames of the moment faster (DrawingChoice).
 class DesktopPlatform : public Platform {
 public:
     static DesktopPlatform& getInstance();
@@ -51,6 +59,11 @@ public:
     // picture pixels whatever the window's size; events the engine has no
     // use for come out as OTHER.
     PlatformEvent translate(const sf::Event& sfEvent) const;
+    // When frames are drawn with the cell shader; WHEN_FASTER until set.
+    void setCellShaderUse(CellShaderUse use);
+    // How many cells of the last batch drawn the cell shader drew (0 when
+    // the batch was drawn as quads).
+    std::size_t getCellsDrawnByShader() const;
 
 private:
     // How the window shows the picture.
@@ -81,6 +94,11 @@ private:
     // screen, and the same brought back on the window made anew after it.
     void rememberWindowPlace();
     void restoreWindowPlace();
+    // Draws a frame's quads as `states` say, in the view that maps them one
+    // to one onto the picture's area: the cell shader as far as it can, the
+    // quads for the rest.
+    void drawCells(const FrameBatch& batch, const sf::Vertex* vertices, std::size_t vertexCount,
+                   const sf::RenderStates& states);
 
     sf::Font font;
     std::unique_ptr<sf::RenderWindow> window;
@@ -103,6 +121,16 @@ private:
     Presentation presentation;
     ScreenGlyphSize screenGlyphSize;
     ScreenFrame screenFrame;
+    // Null while no window is open.
+    std::unique_ptr<CellShader> cellShader;
+    CellShaderUse cellShaderUse;
+    DrawingChoice drawingChoice;
+    std::size_t cellsDrawnByShader;
+    // The frame being drawn: since when, and whether the shader drew any of
+    // it, for the drawing choice.
+    bool frameBegun;
+    std::chrono::steady_clock::time_point frameStart;
+    bool frameByShader;
 };
 
 } // namespace bv

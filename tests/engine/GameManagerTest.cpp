@@ -325,6 +325,10 @@ TEST_F(GameManagerTest, AQuitSignalClosesTheGameAsItsWindowDoes) {
         };
         bv::EventManager::getInstance().registerEvent(probe, bv::STEP_EVENT);
         bv::EventManager::getInstance().registerEvent(probe, bv::QUIT_EVENT);
+        // What the signal did before (a shell may start a background test
+        // with SIGINT ignored) is what it must do after.
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
         game.run();
         EXPECT_EQ(heard, std::vector<int>{signal});
         EXPECT_EQ(steps, (std::vector<unsigned long long>{0, 1, 2})) << "answered in its frame";
@@ -335,7 +339,7 @@ TEST_F(GameManagerTest, AQuitSignalClosesTheGameAsItsWindowDoes) {
         EXPECT_TRUE(text.ends_with("---brevane log end---\n\n")) << text;
         struct sigaction now {};
         sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL) << "put back once the loop ends";
+        EXPECT_EQ(now.sa_handler, before.sa_handler) << "put back once the loop ends";
     }
 }
 

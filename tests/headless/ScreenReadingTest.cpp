@@ -102,9 +102,9 @@ TEST(CellScreenReading, ARectangleIsReadOnlyWhenItLiesWhollyInsideTheGrid) {
 }
 
 // Draws a text at a position every frame.
-class Label : public bv::Object {
+class ShownText : public bv::Object {
 public:
-    Label(bv::Vector where, std::string text) : text(std::move(text)) {
+    ShownText(bv::Vector where, std::string text) : text(std::move(text)) {
         setPosition(where);
         setSolidness(bv::SPECTRAL);
     }
@@ -121,8 +121,8 @@ class HeadlessScreenReading : public GameFixture {};
 
 TEST_F(HeadlessScreenReading, TheLastFrameShownIsSearchedAndRead) {
     bv::HeadlessPlatform& screen = bv::HeadlessPlatform::getInstance();
-    new Label(bv::Vector(40, 12), "score: 120");
-    new Label(bv::Vector(40, 13), "[]@");
+    new ShownText(bv::Vector(40, 12), "score: 120");
+    new ShownText(bv::Vector(40, 13), "[]@");
     // Nothing shows before the first frame.
     EXPECT_FALSE(screen.findText("score").isFound());
 

@@ -47,7 +47,8 @@ const std::string NOT_AUDIO = "audio-not.wav";
 
 class AudioTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // In the test's own folder: ctest runs the suite's tests side by side.
+    void SetUp() override {
         writeWav(BEEP, 800, 440);
         writeWav(BOOP, 1600, 880);
         presentation::writeFile(NOT_AUDIO, "this is text, not sound\n");

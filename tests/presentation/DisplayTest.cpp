@@ -9,6 +9,7 @@
 #include "engine/CameraManager.h"
 #include "engine/DisplayManager.h"
 #include "tests/common/DesktopFixture.h"
+#include "tests/presentation/PresentationHelpers.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ constexpr unsigned int UNDEFINED_BROWN = 0x9D692EFFu; // 157, 105, 46, opaque
 constexpr unsigned int OPAQUE_BLACK = 0x000000FFu;
 constexpr std::size_t QUAD = 6; // vertices per quad
 
-bv::DisplayManager& display() {
-    return bv::DisplayManager::getInstance();
-}
+using presentation::display;
 
 // A queued character cell, read back from its background quad.
 struct Cell {

@@ -35,9 +35,7 @@ namespace {
 
 namespace K = bv::Keyboard;
 
-bv::DisplayManager& display() {
-    return bv::DisplayManager::getInstance();
-}
+using presentation::display;
 
 bv::DesktopPlatform& desktop() {
     return bv::DesktopPlatform::getInstance();

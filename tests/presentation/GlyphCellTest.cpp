@@ -14,6 +14,7 @@
 #include "engine/desktop/ScreenFrame.h"
 #include "tests/common/DesktopFixture.h"
 #include "tests/presentation/FrameCapture.h"
+#include "tests/presentation/PresentationHelpers.h"
 
 // Every printable character must keep its ink inside its own cell: a
 // neighbouring cell's background, drawn later in the same frame, must not cut
@@ -24,9 +25,7 @@
 
 namespace {
 
-bv::DisplayManager& display() {
-    return bv::DisplayManager::getInstance();
-}
+using presentation::display;
 
 std::vector<unsigned char> printableCharacters() {
     std::vector<unsigned char> characters;

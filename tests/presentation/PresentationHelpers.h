@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DisplayManager.h"
 #include "engine/Event.h"
 #include "engine/EventKeyboard.h"
 #include "engine/EventManager.h"
@@ -15,6 +16,10 @@
 #include "engine/TimerEvent.h"
 
 namespace presentation {
+
+inline bv::DisplayManager& display() {
+    return bv::DisplayManager::getInstance();
+}
 
 // Writes `content` byte for byte (NUL bytes and carriage returns included).
 inline void writeFile(const std::string& path, const std::string& content) {

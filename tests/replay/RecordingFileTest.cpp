@@ -34,6 +34,10 @@ bv::Recording sample() {
             move.x = 12.5f;
             move.y = -3.25f;
             frame.events.push_back(move);
+            bv::PlatformEvent letGo;
+            letGo.type = bv::PlatformEvent::KEY_RELEASED;
+            letGo.key = bv::Keyboard::SPACE;
+            frame.eventsBeforeStep.push_back(letGo);
         }
         if (i % 11 == 5) {
             bv::RecordedFact seed;
@@ -85,6 +89,8 @@ TEST(RecordingFile, EncodingAndDecodingGiveBackEveryField) {
     EXPECT_EQ(read.input, original.input);
     ASSERT_EQ(read.frames.size(), 40u);
     EXPECT_EQ(read.frames[3].events[1].x, 12.5f);
+    ASSERT_EQ(read.frames[3].eventsBeforeStep.size(), 1u);
+    EXPECT_EQ(read.frames[3].eventsBeforeStep[0].key, bv::Keyboard::SPACE);
     EXPECT_EQ(read.frames[5].facts, original.frames[5].facts);
     EXPECT_EQ(read.frames[19].check, original.frames[19].check);
     EXPECT_EQ(read.frames[0].timeDelta, 0);
@@ -147,6 +153,11 @@ TEST(RecordingFile, HostileAndForeignFilesAreRefusedWithAReason) {
         {"frames that never end", header + std::string(100000, '\0'), "truncated"},
         {"more frames than six hours hold", header + std::string(700000, '\0'), "more than"},
         {"a negative frame time", header + "\x01\xff\xff\x7f", "frame time is out of range"},
+        {"the first frame's facts as before", header + "\x20", "as before"},
+        {"a fact of 60 kB repeated by 5000 frames",
+         header + std::string("\x04\x01\x02\x00\xe0\xd4\x03", 7) + std::string(60000, 'x') +
+             std::string(5000, '\x20'),
+         "more facts than any run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

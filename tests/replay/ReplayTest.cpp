@@ -109,7 +109,7 @@ TEST_F(ReplayTest, AReplayThatGoesAnotherWaySaysAtWhichFrame) {
     const std::size_t frame = std::stoul(result.line.substr(prefix.size()));
     // Caught within the frames between two checks.
     EXPECT_GE(frame, changedFrame);
-    EXPECT_LE(frame, changedFrame + 10) << result.line;
+    EXPECT_LE(frame, changedFrame + 15) << result.line;
 }
 
 TEST_F(ReplayTest, AReplayNeitherReadsNorWritesTheHighScoreTable) {

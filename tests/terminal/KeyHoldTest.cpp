@@ -12,7 +12,7 @@ using bv::TerminalKeyHold;
 using std::chrono::milliseconds;
 namespace key = bv::Keyboard;
 
-const TerminalKeyHold::TimePoint START{};
+const TerminalKeyHold::TimePoint HOLD_START{};
 
 // What a terminal sends while a key is held: its character at once, again
 // after the repeat delay, then every repeat interval until `heldFor`.
@@ -38,9 +38,9 @@ std::vector<Timed> run(TerminalKeyHold& hold, const std::vector<milliseconds>& t
     std::size_t next = 0;
     for (milliseconds now(0); now <= until; now += milliseconds(33)) {
         std::vector<PlatformEvent> events;
-        hold.expire(START + now, events);
+        hold.expire(HOLD_START + now, events);
         while (next < typedAt.size() && typedAt[next] <= now) {
-            hold.typed(key::W, START + now, events);
+            hold.typed(key::W, HOLD_START + now, events);
             ++next;
         }
         for (const PlatformEvent& event : events) {
@@ -114,7 +114,7 @@ TEST(KeyHold, TheBoundFollowsTheRepeatIntervalWithinItsLimits) {
         TerminalKeyHold hold;
         std::vector<PlatformEvent> events;
         for (int i = 0; i < 20; ++i) {
-            hold.typed(key::W, START + i * c.interval, events);
+            hold.typed(key::W, HOLD_START + i * c.interval, events);
         }
         EXPECT_EQ(hold.getRepeatInterval(), c.interval);
         EXPECT_EQ(hold.getBound(), c.bound) << "repeats every " << c.interval.count() << " ms";
@@ -124,18 +124,18 @@ TEST(KeyHold, TheBoundFollowsTheRepeatIntervalWithinItsLimits) {
 TEST(KeyHold, AnotherKeyAndForgettingLeaveTheRightKeysDown) {
     TerminalKeyHold hold;
     std::vector<PlatformEvent> events;
-    hold.typed(key::W, START, events);
-    hold.typed(key::D, START + milliseconds(50), events);
+    hold.typed(key::W, HOLD_START, events);
+    hold.typed(key::D, HOLD_START + milliseconds(50), events);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].key, key::D);
     events.clear();
-    hold.expire(START + hold.getBound(), events);
+    hold.expire(HOLD_START + hold.getBound(), events);
     ASSERT_EQ(events.size(), 1u) << "W's repeats stopped when D was pressed";
     EXPECT_EQ(events[0].key, key::W);
 
     events.clear();
     hold.forgetAll();
-    hold.expire(START + milliseconds(5000), events);
+    hold.expire(HOLD_START + milliseconds(5000), events);
     EXPECT_TRUE(events.empty()) << "a forgotten key is released by the engine, not here";
 }
 

@@ -119,6 +119,31 @@ void printThisStart() {
                 shownFolder(locations.getWriteFolderFor(bv::WriteKind::STATE)).c_str());
 }
 
+// The game from its title screen until the player quits: 0, or 1 when the
+// engine cannot start.
+int play() {
+    bv::GameManager& game = bv::GameManager::getInstance();
+    if (game.startUp(false) != 0) {
+        bv::LogManager::getInstance().writeLog("Error starting game manager!");
+        // The roll-back has already closed the log, so the player would see
+        // nothing: say it on standard error too, with the reason.
+        std::fprintf(stderr, "Error starting game manager! %s\n", game.getFailedManager().c_str());
+        game.shutDown();
+        return 1;
+    }
+    bv::LogManager::getInstance().setFlush(true);
+    // Before any screen reads the table: one an interrupted self-test left
+    // aside is the player's.
+    HighScoresAside::putBackLeftOver();
+    loadResources();
+    // The world owns the title screen from here on; it hands over to the owl
+    // and every run ends with a new one.
+    showTitleScreen();
+    game.run();
+    game.shutDown();
+    return 0;
+}
+
 // brevane --replay FILE [--verify]: the recording is checked before
 // anything starts.
 int replay(const CommandLine& line) {
@@ -189,23 +214,12 @@ int main(int argc, char* argv[]) {
     setChosenRunSeed(line.daily ? std::optional<std::uint32_t>(todaysSeed()) : line.seed);
     setRunRecordingFile(line.recordFile);
 
-    if (game.startUp(false) != 0) {
-        bv::LogManager::getInstance().writeLog("Error starting game manager!");
-        // The roll-back has already closed the log, so the player would see
-        // nothing: say it on standard error too, with the reason.
-        std::fprintf(stderr, "Error starting game manager! %s\n", game.getFailedManager().c_str());
-        game.shutDown();
-        return 1;
-    }
-    bv::LogManager::getInstance().setFlush(true);
-    // Before any screen reads the table: one an interrupted self-test left
-    // aside is the player's.
-    HighScoresAside::putBackLeftOver();
-    loadResources();
-    // The world owns the title screen from here on; it hands over to the owl
-    // and every run ends with a new one.
-    showTitleScreen();
-    game.run();
-    game.shutDown();
+    // One game, or (in a page, which must not be left dead) another each
+    // time the player asks for one.
+    do {
+        if (play() != 0) {
+            return 1;
+        }
+    } while (bv::currentPlatform().waitToPlayAgain());
     return 0;
 }

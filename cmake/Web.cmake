@@ -3,15 +3,17 @@
 # configures it with emcmake (Debian's emscripten) and builds it.
 #
 # The page goes to BREVANE_WEB_DIR: index.html, brevane.js, brevane.wasm,
-# brevane.data (the cell font and the sprites) and the font's licence. There
+# brevane.data (the cell font and the sprites), the font's licence, and the
+# page's icons and web app manifest (so a phone can put it on its home
+# screen). There
 # are no tests, tools or benchmarks here, and no SFML: the desktop platform
 # is not built.
 #
 # - C++ exceptions are on: ObjectList's out-of-range is part of the engine.
-# - Asyncify lets the frame loop wait (and a save wait for the browser's
-#   storage) by handing control back to the browser and resuming later, so
-#   the program runs from main as on the desktop (engine/browser/
-#   BrowserPlatform.h).
+# - Asyncify lets the frame loop wait (and a save that must wait, wait for
+#   the browser's storage) by handing control back to the browser and
+#   resuming later, so the program runs from main as on the desktop
+#   (engine/browser/BrowserPlatform.h).
 # - No threads: the map builder plans on the frame thread.
 # - The sounds are made in the page at start-up by the game's own sound
 #   maker (web/WebSounds.cpp), not downloaded.
@@ -32,12 +34,39 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sprites.stamp
                    COMMAND ${CMAKE_COMMAND} -E copy ${SPRITE_FILES} ${WEB_APP}/Resources/Sprites
                    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/sprites.stamp
                    DEPENDS ${SPRITE_FILES})
-add_custom_command(OUTPUT ${BREVANE_WEB_DIR}/index.html
-                   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html
-                           ${BREVANE_WEB_DIR}/index.html
-                   DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html)
+set(WEB_PAGE_FILES "")
+foreach(page index.html manifest.webmanifest)
+    add_custom_command(OUTPUT ${BREVANE_WEB_DIR}/${page}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${page}
+                               ${BREVANE_WEB_DIR}/${page}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/web/${page})
+    list(APPEND WEB_PAGE_FILES ${BREVANE_WEB_DIR}/${page})
+endforeach()
+
+# The page's icon, the owl of packaging/ (an SVG drawn by hand): itself for
+# the browsers that show an SVG, and drawn at the sizes of a tab (32), a
+# phone's home screen (180, 192) and a splash screen (512).
+find_program(BREVANE_RSVG_CONVERT rsvg-convert)
+if(NOT BREVANE_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert, which draws the page's icon, is missing: "
+                        "install Debian's librsvg2-bin (scripts/setup.sh does)")
+endif()
+set(WEB_ICON_SVG ${PROJECT_SOURCE_DIR}/packaging/org.brevane.Brevane.svg)
+add_custom_command(OUTPUT ${BREVANE_WEB_DIR}/icon.svg
+                   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICON_SVG} ${BREVANE_WEB_DIR}/icon.svg
+                   DEPENDS ${WEB_ICON_SVG})
+list(APPEND WEB_PAGE_FILES ${BREVANE_WEB_DIR}/icon.svg)
+foreach(size 32 180 192 512)
+    set(png ${BREVANE_WEB_DIR}/icon-${size}.png)
+    add_custom_command(OUTPUT ${png}
+                       COMMAND ${BREVANE_RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
+                               ${WEB_ICON_SVG}
+                       DEPENDS ${WEB_ICON_SVG}
+                       VERBATIM)
+    list(APPEND WEB_PAGE_FILES ${png})
+endforeach()
 add_custom_target(web_data DEPENDS ${BREVANE_FONT_FILE} ${BREVANE_WEB_DIR}/bv-font-LICENSE.txt
-                  ${CMAKE_BINARY_DIR}/sprites.stamp ${BREVANE_WEB_DIR}/index.html)
+                  ${CMAKE_BINARY_DIR}/sprites.stamp ${WEB_PAGE_FILES})
 
 # --- The program ------------------------------------------------------------
 
@@ -50,9 +79,8 @@ set(WEB_BROWSER ${PROJECT_SOURCE_DIR}/engine/browser)
 target_link_options(brevane PRIVATE
     -fexceptions
     -sASYNCIFY
-    # The page's library calls that wait for the browser's storage.
-    "-sASYNCIFY_IMPORTS=['bvBeginSharedChange','bvEndSharedChange']"
-    # Deep enough for a save from inside an event handler.
+    # Deep enough for a save that waits for the storage from inside an event
+    # handler.
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1
     -sMAX_WEBGL_VERSION=2

@@ -14,9 +14,26 @@ std::atomic<bool> manualTime{false};
 std::atomic<std::int64_t> manualNanoseconds{0};
 std::atomic<bool> timeHeld{false};
 std::atomic<std::int64_t> heldNanoseconds{0};
+// The time spent paused so far, and where the pause under way began (in the
+// time the machine or the platform gives).
+std::atomic<bool> timePaused{false};
+std::atomic<std::int64_t> pausedNanoseconds{0};
+std::atomic<std::int64_t> pauseStartNanoseconds{0};
 
 SteadyClock::time_point fromNanoseconds(std::int64_t nanoseconds) {
     return SteadyClock::time_point(std::chrono::nanoseconds(nanoseconds));
+}
+
+std::int64_t nanosecondsOf(SteadyClock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+// The time the machine or, with manual time, the platform gives.
+std::int64_t machineNanoseconds() {
+    if (manualTime.load(std::memory_order_acquire)) {
+        return manualNanoseconds.load(std::memory_order_acquire);
+    }
+    return nanosecondsOf(SteadyClock::now());
 }
 
 } // namespace
@@ -51,19 +68,40 @@ SteadyClock::time_point Clock::now() {
 }
 
 SteadyClock::time_point Clock::liveNow() {
-    if (manualTime.load(std::memory_order_acquire)) {
-        return fromNanoseconds(manualNanoseconds.load(std::memory_order_acquire));
+    const std::int64_t now = timePaused.load(std::memory_order_acquire)
+                                 ? pauseStartNanoseconds.load(std::memory_order_acquire)
+                                 : machineNanoseconds();
+    return fromNanoseconds(now - pausedNanoseconds.load(std::memory_order_acquire));
+}
+
+void Clock::pauseTime() {
+    if (timePaused.load(std::memory_order_acquire)) {
+        return;
     }
-    return SteadyClock::now();
+    pauseStartNanoseconds.store(machineNanoseconds(), std::memory_order_release);
+    timePaused.store(true, std::memory_order_release);
+}
+
+void Clock::resumeTime() {
+    if (!timePaused.load(std::memory_order_acquire)) {
+        return;
+    }
+    // Manual time does not move while no frame runs, so a paused platform
+    // clock adds nothing here.
+    const std::int64_t away =
+        machineNanoseconds() - pauseStartNanoseconds.load(std::memory_order_acquire);
+    pausedNanoseconds.fetch_add(away > 0 ? away : 0, std::memory_order_acq_rel);
+    timePaused.store(false, std::memory_order_release);
+}
+
+bool Clock::isTimePaused() {
+    return timePaused.load(std::memory_order_acquire);
 }
 
 void Clock::startManualTime() {
     // Clocks made before keep counting sensibly: manual time goes on from
     // the steady clock's reading.
-    manualNanoseconds.store(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
-            .count(),
-        std::memory_order_release);
+    manualNanoseconds.store(nanosecondsOf(SteadyClock::now()), std::memory_order_release);
     manualTime.store(true, std::memory_order_release);
 }
 
@@ -80,9 +118,7 @@ bool Clock::isManualTime() {
 }
 
 void Clock::holdTime(SteadyClock::time_point time) {
-    heldNanoseconds.store(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(),
-        std::memory_order_release);
+    heldNanoseconds.store(nanosecondsOf(time), std::memory_order_release);
     timeHeld.store(true, std::memory_order_release);
 }
 

@@ -12,6 +12,10 @@ namespace bv {
 //   is held at the start of the frame being run, the same for every reading
 //   within it, so that a replay can give every clock the very readings the
 //   recorded run saw.
+// The engine's time also leaves out every while the game was paused
+// (GameManager::setPaused): it stands still from the pause on and goes on
+// from there, so a clock reads the time the game was played, not the time
+// the player was away.
 // Work that must be timed as it happens (pacing frames, time limits) uses
 // bv::RealClock instead.
 class Clock {
@@ -30,8 +34,15 @@ public:
     // The engine's present time.
     static std::chrono::steady_clock::time_point now();
     // The time the machine or the platform gives, whether or not the engine's
-    // time is held: what a recording samples at the start of each frame.
+    // time is held, less the time spent paused: what a recording samples at
+    // the start of each frame.
     static std::chrono::steady_clock::time_point liveNow();
+    // From now on the engine's time stands still, held or not, until
+    // resumeTime; the time in between never counts. Pausing a paused clock
+    // or resuming a running one changes nothing. Safe from any thread.
+    static void pauseTime();
+    static void resumeTime();
+    static bool isTimePaused();
     // From now on the engine's time stands still until advanced; it starts
     // from the steady clock's present reading. Safe from any thread.
     static void startManualTime();

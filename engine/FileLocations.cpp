@@ -273,4 +273,20 @@ bool FileLocations::endSharedChange(const std::vector<std::string>& paths, int w
     return currentPlatform().endSharedChange(paths, waitMilliseconds, error);
 }
 
+int FileLocations::startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) {
+    return currentPlatform().startSharedChange(paths, waitMilliseconds);
+}
+
+int FileLocations::startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) {
+    return currentPlatform().startSharedStore(paths, waitMilliseconds);
+}
+
+Platform::SharedStep FileLocations::getSharedStep(int step, std::string& error) {
+    return currentPlatform().getSharedStep(step, error);
+}
+
+Platform::SharedStep FileLocations::finishSharedStep(int step, std::string& error) {
+    return currentPlatform().finishSharedStep(step, error);
+}
+
 } // namespace bv

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform.h"
+
 namespace bv {
 
 // The cell font every engine program reads. A folder that holds it is a run
@@ -103,6 +105,12 @@ public:
                            std::string& error);
     bool endSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
                          std::string& error);
+    // The same without waiting, a step at a time, for a game that keeps its
+    // frames going while the storage works: see Platform::startSharedChange.
+    int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds);
+    int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds);
+    Platform::SharedStep getSharedStep(int step, std::string& error);
+    Platform::SharedStep finishSharedStep(int step, std::string& error);
 
 private:
     std::string chooseWriteFolder(WriteKind kind, std::string& missing) const;

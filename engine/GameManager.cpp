@@ -46,8 +46,8 @@ GameManager& GameManager::getInstance() {
 }
 
 GameManager::GameManager()
-    : gameOver(true), frameTime(0), lastFrameTime(0), lastDeltaTime(0), clock(), failedManager(),
-      nextFrame(0) {
+    : gameOver(true), paused(false), frameTime(0), lastFrameTime(0), lastDeltaTime(0), clock(),
+      failedManager(), nextFrame(0) {
     setType("GameManager");
 }
 
@@ -112,6 +112,7 @@ void GameManager::shutDown() {
     if (isStarted()) {
         gameOver = true;
     }
+    setPaused(false);
     // First, while the world is still there: a recording under way ends with
     // the state the run ended in.
     Recorder::getInstance().engineStopping();
@@ -139,7 +140,19 @@ int GameManager::frameSleepTime(int frameTimeMs, long long workMicroseconds) {
     return static_cast<int>(std::clamp(sleep, 0LL, frame));
 }
 
+bool GameManager::waitWhilePaused() {
+    if (InputManager::getInstance().takeInputWhilePaused()) {
+        setPaused(false);
+        return true;
+    }
+    currentPlatform().waitWhilePaused(frameTime > 0 ? frameTime : FRAME_TIME_MS);
+    return false;
+}
+
 void GameManager::runFrame(bool paced) {
+    if (paused && !waitWhilePaused()) {
+        return;
+    }
     WorldManager& world = WorldManager::getInstance();
     Recorder& recorder = Recorder::getInstance();
     // The work is timed in real time: the engine's clock may be held still
@@ -260,6 +273,23 @@ PlatformType GameManager::getPlatform() const {
 
 bool GameManager::hasThreads() const {
     return currentPlatform().hasThreads();
+}
+
+void GameManager::setPaused(bool pause) {
+    if (pause == paused || (pause && !isStarted())) {
+        return;
+    }
+    paused = pause;
+    if (pause) {
+        Clock::pauseTime();
+    } else {
+        Clock::resumeTime();
+    }
+    currentPlatform().showPaused(pause);
+}
+
+bool GameManager::isPaused() const {
+    return paused;
 }
 
 void GameManager::setGameOver(bool over) {

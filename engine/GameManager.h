@@ -42,9 +42,10 @@ public:
     // then returns, so a test can look at the game between them; the step
     // numbers go on from the last frame run. Like run(), it clears the game
     // over first and stops after a frame that sets it. The headless
-    // platform's clock still moves a whole frame time per frame. Returns the
-    // frames run (fewer when the game ended or the engine was shut down), or
-    // -1 when not started.
+    // platform's clock still moves a whole frame time per frame. A paused
+    // game's turn only looks at the input (a press there that ends the pause
+    // lets the frame run). Returns the turns taken (fewer when the game ended
+    // or the engine was shut down), or -1 when not started.
     int runFrames(int count, bool paced = false);
     // The step number the next frame carries. run() starts again from 0
     // (or, replaying, from the recording's first frame); runFrames goes on.
@@ -83,6 +84,20 @@ public:
     // started.
     void closeGame(int signal = 0);
 
+    // Pauses the game, or lets it go on: while paused the frame loop runs
+    // no frame (no step, no input for the game, no timers, no world update,
+    // nothing drawn) and the engine's time stands still (bv::Clock), so no
+    // clock, timer or recording of the game sees the time it was paused.
+    // The loop keeps looking at the input: a key press, a click or a tap
+    // ends the pause and is taken for it (neither that press nor its release
+    // reaches an object or a recording), and the input that came meanwhile
+    // waits, in order, for the first frame after; a closed window or a signal
+    // ends the pause too and is then answered as usual. The platform shows it
+    // (Platform::showPaused). A page pauses when its tab is hidden; a game may
+    // pause itself. Nothing when not started; shut-down ends a pause.
+    void setPaused(bool paused);
+    bool isPaused() const;
+
     void setGameOver(bool over);
     bool getGameOver() const;
     int getFrameTime() const;
@@ -101,6 +116,7 @@ public:
 private:
     GameManager();
     bool gameOver;
+    bool paused;
     int frameTime;
     int lastFrameTime;
     long long lastDeltaTime;
@@ -110,6 +126,8 @@ private:
     unsigned long long nextFrame;
     std::function<void(const FrameTiming&)> frameObserver;
     void runFrame(bool paced);
+    // A paused game's turn of the loop: true once the input ended the pause.
+    bool waitWhilePaused();
 };
 
 } // namespace bv

@@ -50,7 +50,7 @@ std::size_t buttonSlot(Mouse::Button button) {
 
 InputManager::InputManager()
     : leftPressed(false), middlePressed(false), rightPressed(false), otherPressed(false),
-      clickThreshold(0), keyRepeat(false), timeline(nullptr) {
+      clickThreshold(0), keyRepeat(false), textInput(false), timeline(nullptr) {
     setType("InputManager");
 }
 
@@ -71,6 +71,9 @@ void InputManager::forgetHeldInput() {
     keysReleasedForFocus.reset();
     buttonsDown.reset();
     buttonsReleasedForFocus.reset();
+    inputAfterPause.clear();
+    keysThatResumed.reset();
+    buttonsThatResumed.reset();
 }
 
 int InputManager::startUp() {
@@ -102,6 +105,7 @@ void InputManager::shutDown() {
     forgetHeldInput();
     clickThreshold = 0;
     timeline = nullptr;
+    setTextInput(false);
     Manager::shutDown();
 }
 
@@ -167,7 +171,7 @@ void InputManager::getInput() {
     const DisplayManager& display = DisplayManager::getInstance();
     Recorder& recorder = Recorder::getInstance();
     PlatformEvent event;
-    while (display.isStarted() && currentPlatform().pollEvent(event)) {
+    while (display.isStarted() && nextEvent(event)) {
         recorder.noteInput(event);
         if (!handlePlatformEvent(event)) {
             return;
@@ -189,10 +193,87 @@ void InputManager::getInputBeforeStep() {
     }
 }
 
-bool InputManager::handleTimelineInput() {
+bool InputManager::nextEvent(PlatformEvent& event) {
+    // What waited out the pause came before the press that ended it.
+    if (!inputAfterPause.empty()) {
+        event = inputAfterPause.front();
+        inputAfterPause.pop_front();
+        return true;
+    }
+    while (currentPlatform().pollEvent(event)) {
+        if (!belongsToResumePress(event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InputManager::belongsToResumePress(const PlatformEvent& event) {
+    switch (event.type) {
+    case PlatformEvent::KEY_PRESSED:
+        return event.repeat && isTrackedKey(event.key) && keysThatResumed.test(keySlot(event.key));
+    case PlatformEvent::KEY_RELEASED:
+        if (isTrackedKey(event.key) && keysThatResumed.test(keySlot(event.key))) {
+            keysThatResumed.reset(keySlot(event.key));
+            return true;
+        }
+        return false;
+    case PlatformEvent::MOUSE_RELEASED:
+        if (buttonsThatResumed.test(buttonSlot(event.button))) {
+            buttonsThatResumed.reset(buttonSlot(event.button));
+            return true;
+        }
+        return false;
+    case PlatformEvent::FOCUS_LOST:
+        // The releases will never come.
+        keysThatResumed.reset();
+        buttonsThatResumed.reset();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool InputManager::takeInputWhilePaused() {
+    if (!isStarted()) {
+        return true;
+    }
+    if (QuitSignals::pending() != 0) {
+        return true;
+    }
     const DisplayManager& display = DisplayManager::getInstance();
     PlatformEvent event;
     while (display.isStarted() && currentPlatform().pollEvent(event)) {
+        if (belongsToResumePress(event)) {
+            continue;
+        }
+        switch (event.type) {
+        case PlatformEvent::KEY_PRESSED:
+            if (event.repeat) {
+                break;
+            }
+            if (isTrackedKey(event.key)) {
+                keysThatResumed.set(keySlot(event.key));
+            }
+            return true;
+        case PlatformEvent::MOUSE_PRESSED:
+            buttonsThatResumed.set(buttonSlot(event.button));
+            return true;
+        case PlatformEvent::CLOSED:
+            inputAfterPause.push_back(event);
+            return true;
+        default:
+            inputAfterPause.push_back(event);
+            break;
+        }
+    }
+    return false;
+}
+
+bool InputManager::handleTimelineInput() {
+    const DisplayManager& display = DisplayManager::getInstance();
+    PlatformEvent event;
+    while (display.isStarted() && nextEvent(event)) {
         if (timeline->getWindowControls()) {
             handleWindowControl(event);
         }
@@ -395,6 +476,22 @@ void InputManager::setKeyRepeat(bool enabled) {
 
 bool InputManager::getKeyRepeat() const {
     return keyRepeat;
+}
+
+void InputManager::setTextInput(bool wanted) {
+    if (wanted == textInput) {
+        return;
+    }
+    textInput = wanted;
+    currentPlatform().setTextInput(wanted);
+}
+
+bool InputManager::getTextInput() const {
+    return textInput;
+}
+
+bool InputManager::hasTouchScreen() const {
+    return currentPlatform().hasTouchScreen();
 }
 
 bool InputManager::isKeyDown(Keyboard::Key key) const {

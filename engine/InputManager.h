@@ -1,5 +1,6 @@
 #pragma once
 #include <bitset>
+#include <deque>
 
 #include "engine/Clock.h"
 #include "engine/EventKeyboard.h"
@@ -61,6 +62,13 @@ public:
     // Takes every pending input event and drops it unhandled (the self-test
     // drives the game with scripted keys only); returns how many were dropped.
     int discardInput();
+    // While the game is paused (GameManager::setPaused): takes the pending
+    // input without handing it to any object or recording it. True when the
+    // player asks to go on: a key press (not a repeat) or a mouse button's
+    // press, which is dropped here, and its repeats and release later; or a
+    // closed window or a signal, which the next input step answers as usual.
+    // Everything else waits, in order, for the next input step.
+    bool takeInputWhilePaused();
     // Handles one input event the way getInput does (tests feed events in
     // here); false once the window was closed and the engine shut down.
     bool handlePlatformEvent(const PlatformEvent& event);
@@ -79,6 +87,17 @@ public:
     // changed, across restarts.
     void setKeyRepeat(bool enabled);
     bool getKeyRepeat() const;
+    // Whether the game waits for typed text (initials, a name): where a
+    // keyboard shows only for a text field (a phone's), the player's next tap
+    // then brings it up, and it goes when this goes off; typed letters come
+    // as key presses either way (Platform::setTextInput). A setting: it holds
+    // until changed, and ends with a shut-down.
+    void setTextInput(bool wanted);
+    bool getTextInput() const;
+    // Whether the machine has a touch screen, whose taps, holds and swipes
+    // come as clicks and keys (engine/TouchGestures.h). A fact from outside
+    // the game: a game that shows something by it asks through the recorder.
+    bool hasTouchScreen() const;
 
     // Takes each frame's input from `timeline` instead of the platform, whose
     // own events are then dropped (but for the window's controls, when the
@@ -103,6 +122,11 @@ private:
     bool sendButton(Mouse::Button button, EventMouseAction action);
     bool releaseEverythingHeld();
     bool handleTimelineInput();
+    // The next input event: one that waited out a pause, else the platform's.
+    bool nextEvent(PlatformEvent& event);
+    // Whether the event belongs to the press that ended a pause (its repeat
+    // or release), which no object sees.
+    bool belongsToResumePress(const PlatformEvent& event);
     void handleWindowControl(const PlatformEvent& event);
     bool pressButton(Mouse::Button button);
     bool releaseButton(Mouse::Button button);
@@ -116,6 +140,7 @@ private:
     bool otherPressed;
     int clickThreshold;
     bool keyRepeat;
+    bool textInput;
     // Indexed by key + 1 (UNDEFINED_KEY too) and by button + 1.
     static constexpr std::size_t KEY_SLOTS = 95;
     static constexpr std::size_t BUTTON_SLOTS = 4;
@@ -123,6 +148,11 @@ private:
     std::bitset<KEY_SLOTS> keysReleasedForFocus;
     std::bitset<BUTTON_SLOTS> buttonsDown;
     std::bitset<BUTTON_SLOTS> buttonsReleasedForFocus;
+    // Input that came while the game was paused, for the first frame after,
+    // and the key or button whose press ended the pause.
+    std::deque<PlatformEvent> inputAfterPause;
+    std::bitset<KEY_SLOTS> keysThatResumed;
+    std::bitset<BUTTON_SLOTS> buttonsThatResumed;
     InputTimeline* timeline;
 };
 

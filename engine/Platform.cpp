@@ -1,5 +1,6 @@
 #include "engine/Platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/PlatformCoroutine.h"
 #include "engine/SilentSound.h"
 
 namespace bv {
@@ -100,7 +102,7 @@ GlyphBox wholeCellGlyph(unsigned int size, float cellWidth, float cellHeight) {
 // --- What every platform shares ---------------------------------------------
 
 Platform::Platform(PlatformType platformType)
-    : type(platformType), windowOpen(false), keyRepeat(true) {}
+    : type(platformType), windowOpen(false), keyRepeat(true), lastSharedStep(0) {}
 
 PlatformType Platform::getType() const {
     return type;
@@ -156,6 +158,16 @@ bool Platform::pollEvent(PlatformEvent& event) {
     return true;
 }
 
+void Platform::setTextInput(bool /*wanted*/) {}
+
+bool Platform::hasTouchScreen() const {
+    return false;
+}
+
+bool Platform::waitToPlayAgain() {
+    return false;
+}
+
 void Platform::queueEvent(const PlatformEvent& event) {
     if (event.type == PlatformEvent::KEY_PRESSED && event.repeat && !keyRepeat) {
         return;
@@ -204,6 +216,53 @@ void Platform::endFrame(int /*frameTimeMs*/, int sleepMs, bool paced) {
 
 bool Platform::hasThreads() const {
     return true;
+}
+
+int Platform::startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) {
+    std::string error;
+    const bool done = beginSharedChange(paths, waitMilliseconds, error);
+    return keepSharedStepAnswer(done, error);
+}
+
+int Platform::startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) {
+    std::string error;
+    const bool done = endSharedChange(paths, waitMilliseconds, error);
+    return keepSharedStepAnswer(done, error);
+}
+
+int Platform::keepSharedStepAnswer(bool done, const std::string& error) {
+    ++lastSharedStep;
+    sharedStepAnswers[lastSharedStep] = SharedStepAnswer{done, error};
+    return lastSharedStep;
+}
+
+Platform::SharedStep Platform::getSharedStep(int step, std::string& error) {
+    const auto answer = sharedStepAnswers.find(step);
+    if (answer == sharedStepAnswers.end()) {
+        error = "no such step of a shared change";
+        return SharedStep::FAILED;
+    }
+    const SharedStepAnswer found = answer->second;
+    sharedStepAnswers.erase(answer);
+    if (found.done) {
+        return SharedStep::DONE;
+    }
+    error = found.error;
+    return SharedStep::FAILED;
+}
+
+Platform::SharedStep Platform::finishSharedStep(int step, std::string& error) {
+    return getSharedStep(step, error);
+}
+
+std::unique_ptr<PlatformCoroutine> Platform::makeCoroutine(std::function<void()> /*routine*/) {
+    return nullptr;
+}
+
+void Platform::showPaused(bool /*paused*/) {}
+
+void Platform::waitWhilePaused(int frameTimeMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(frameTimeMs, 1)));
 }
 
 // --- The platforms of this build --------------------------------------------

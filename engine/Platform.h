@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -175,6 +176,7 @@ struct WindowSettings {
 };
 
 class PlatformSound;
+class PlatformCoroutine;
 
 // Everything the engine needs of the machine it runs on: a window that
 // shows a frame of quads and reports its input, a sound device, the pacing
@@ -223,6 +225,15 @@ public:
     // Takes the next pending input event; false when there is none. Every
     // input event reaches the engine through here.
     bool pollEvent(PlatformEvent& event);
+    // Whether the game waits for typed text (a death screen's initials): a
+    // platform whose keyboard shows only for a text field (a phone's) shows
+    // it at the player's next tap while this is on, and hides it when it goes
+    // off; what is typed comes as key presses, as from any keyboard. A
+    // platform with a keyboard always there does nothing.
+    virtual void setTextInput(bool wanted);
+    // Whether the machine has a touch screen, whose touches come as the
+    // engine's input (see TouchGestures); false by default.
+    virtual bool hasTouchScreen() const;
     // Scales the picture evenly into the window's present size (letterboxed,
     // never stretched); 0, or -1 when no window is open. A platform whose
     // picture never changes size has nothing to do.
@@ -264,6 +275,11 @@ public:
 
     // --- Frames and threads -----------------------------------------------
 
+    // After a game has ended and its window closed: true once the player
+    // asks to play again, where a program must not just end with its game (a
+    // page would be left dead: it thanks the player and waits for a key or
+    // a tap); false at once everywhere else.
+    virtual bool waitToPlayAgain();
     // Runs the frame loop: calls `frame` until it answers false. A platform
     // whose frames are driven from outside hands `frame` to that instead
     // (the browser's need not: its endFrame gives the browser its turn).
@@ -274,6 +290,20 @@ public:
     virtual void endFrame(int frameTimeMs, int sleepMs, bool paced);
     // Whether a map generator (or anything else) may start threads here.
     virtual bool hasThreads() const;
+    // A routine that can stop in the middle and go on at a later frame, on
+    // the frame thread (see PlatformCoroutine), for work spread over frames
+    // where there are no threads (bv::SlicedWork); null where the platform
+    // has none: such work then runs whole.
+    virtual std::unique_ptr<PlatformCoroutine> makeCoroutine(std::function<void()> routine);
+    // The game paused or went on (GameManager::setPaused): a platform shows
+    // it where the player looks (the page says "paused") and may quiet its
+    // sound meanwhile; one with nowhere to show it does nothing.
+    virtual void showPaused(bool paused);
+    // One turn of the frame loop while the game is paused, between two looks
+    // at the input: sleeps a frame's time. A platform with a clock of its
+    // own waits for nothing and leaves that clock where it is, as no frame
+    // runs.
+    virtual void waitWhilePaused(int frameTimeMs);
 
     // --- Files -----------------------------------------------------------
 
@@ -315,6 +345,27 @@ public:
         (void)error;
         return true;
     }
+
+    // The same steps without waiting, for a game that keeps drawing frames
+    // while the storage works: each start hands back the step's number at
+    // once, and getSharedStep then answers PENDING until the platform is
+    // done with it, and DONE, or FAILED with the reason in `error`, once;
+    // after that the number is forgotten (and reads as FAILED). Changes run
+    // one after another in the order begun. A platform whose steps cost
+    // nothing keeps these: each start takes the waiting step above at once,
+    // and its answer is there at the first look.
+    enum class SharedStep { PENDING, DONE, FAILED };
+    // beginSharedChange, not waiting.
+    virtual int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds);
+    // endSharedChange, not waiting. Started with no change begun, it is a
+    // change of its own that needs nothing brought in (files this copy alone
+    // writes): it takes the common lock, stores `paths` and lets go.
+    virtual int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds);
+    virtual SharedStep getSharedStep(int step, std::string& error);
+    // Waits until the step is done, then answers as getSharedStep (never
+    // PENDING): for a step that must end before the program goes on.
+    virtual SharedStep finishSharedStep(int step, std::string& error);
+
 protected:
     // Opens what openWindow promises, the settings already recorded; 0, or
     // -1 with the reason in `error` and nothing left open.
@@ -333,6 +384,8 @@ protected:
     void queueEvent(const PlatformEvent& event);
     // Input events queued and not yet taken.
     std::size_t getQueuedEventCount() const;
+    // Keeps the answer of a shared step done at once; its number.
+    int keepSharedStepAnswer(bool done, const std::string& error);
 
 private:
     PlatformType type;
@@ -340,6 +393,13 @@ private:
     bool windowOpen;
     bool keyRepeat;
     std::deque<PlatformEvent> events;
+    // The answers of shared steps done at once, until asked for.
+    struct SharedStepAnswer {
+        bool done = false;
+        std::string error;
+    };
+    std::map<int, SharedStepAnswer> sharedStepAnswers;
+    int lastSharedStep;
 };
 
 // --- The platforms of this build --------------------------------------------

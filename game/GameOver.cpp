@@ -7,6 +7,7 @@
 #include "engine/EventManager.h"
 #include "engine/EventQuit.h"
 #include "engine/EventStep.h"
+#include "engine/InputManager.h"
 #include "engine/LogManager.h"
 #include "engine/WorldManager.h"
 #include "game/HighScores.h"
@@ -27,6 +28,8 @@ constexpr int PANEL_FIRST_ROW = 2;
 constexpr int PANEL_LAST_ROW = 27;
 const std::string PANEL_ROW(52, ' ');
 const std::string SAVE_FAILED_TEXT = "score not saved: the table could not be written";
+// While a slow storage takes the run (a browser's), frames go on.
+const std::string SAVING_TEXT = "saving your score...";
 
 // The character a key types into the initials, or 0 for keys that type nothing.
 char initialForKey(bv::Keyboard::Key key) {
@@ -72,7 +75,9 @@ GameOver::GameOver(int runMoves, int runSeeds, int runMaps, double runSeconds)
     events.registerEvent(this, bv::QUIT_EVENT);
 }
 
-GameOver::~GameOver() = default;
+GameOver::~GameOver() {
+    bv::InputManager::getInstance().setTextInput(false);
+}
 
 int GameOver::eventHandler(const bv::Event* event) {
     if (event == nullptr) {
@@ -127,10 +132,29 @@ int GameOver::handleQuit() {
     return 1;
 }
 
+void GameOver::takeSaveOutcome() {
+    const std::optional<HighScoreSave> save = saving->takeOutcome();
+    if (!save) {
+        return;
+    }
+    saving.reset();
+    rank = save->place;
+    saveFailed = save->failed;
+    if (rank >= 0 && !saveFailed) {
+        savedRow = save->entry;
+        noteRunSaved(save->entry);
+    }
+}
+
 int GameOver::handleStep() {
     if (inputDelay > 0) {
         --inputDelay;
     }
+    if (saving) {
+        takeSaveOutcome();
+    }
+    // A phone brings its keyboard up for the initials at a tap.
+    bv::InputManager::getInstance().setTextInput(awaitingInitials && inputDelay <= 0);
     // The switch waits for a step so that the screen is not replaced in the
     // middle of the keyboard dispatch that asked for it.
     if (returnRequested) {
@@ -143,6 +167,10 @@ int GameOver::handleStep() {
 
 int GameOver::handleKeyboard(const bv::EventKeyboard& event) {
     if (event.getKeyboardAction() != bv::KEY_PRESSED || inputDelay > 0) {
+        return 0;
+    }
+    if (saving) {
+        // Nothing to do until the run is saved.
         return 0;
     }
     if (!awaitingInitials) {
@@ -161,14 +189,11 @@ int GameOver::handleKeyboard(const bv::EventKeyboard& event) {
         if (initials.size() != INITIALS_LENGTH) {
             return 0;
         }
-        const HighScoreSave save = saveHighScore(runEntry(initials));
-        rank = save.place;
-        saveFailed = save.failed;
-        if (rank >= 0 && !saveFailed) {
-            savedRow = save.entry;
-            noteRunSaved(save.entry);
-        }
+        // The save may take frames (a browser's storage): the screen keeps
+        // drawing and takes what it did at a step (takeSaveOutcome).
         awaitingInitials = false;
+        saving = std::make_unique<PendingHighScoreSave>(runEntry(initials));
+        takeSaveOutcome();
         return 1;
     }
     if (key == bv::Keyboard::BACKSPACE) {
@@ -206,7 +231,7 @@ int GameOver::draw() {
         drawCentred(10, "new high score! #" + std::to_string(rank + 1), bv::YELLOW);
     }
 
-    if (awaitingInitials) {
+    if (awaitingInitials || saving) {
         std::string slots;
         for (std::size_t i = 0; i < INITIALS_LENGTH; ++i) {
             if (i > 0) {
@@ -226,8 +251,9 @@ int GameOver::draw() {
     }
 
     drawCentred(26,
-                awaitingInitials ? "type, backspace to fix, enter to save"
-                                 : "press any key to return to the title screen",
+                saving              ? SAVING_TEXT
+                : awaitingInitials ? "type, backspace to fix, enter to save"
+                                   : "press any key to return to the title screen",
                 bv::WHITE);
     return 0;
 }

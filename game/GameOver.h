@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,8 @@ private:
     // saved unnamed.
     int handleQuit();
     ScoreEntry runEntry(const std::string& name) const;
+    // Takes what the save under way did, once it is done.
+    void takeSaveOutcome();
 
     int moves;
     int seeds;
@@ -53,4 +56,6 @@ private:
     // The row as saved, highlighted by its content: another copy of the game
     // saving at the same time can move it from the place it was saved at.
     std::optional<ScoreEntry> savedRow;
+    // The save of the run's initials while it is under way.
+    std::unique_ptr<PendingHighScoreSave> saving;
 };

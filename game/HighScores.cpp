@@ -260,42 +260,6 @@ ScoreEntry asSaved(const ScoreEntry& run) {
     return entry;
 }
 
-// The platform's part of a save where the table lives in a storage that
-// other running copies share (a browser's tabs): their common lock, taken
-// with the stored table brought in, and the new table stored before the
-// lock goes. Ended on every way out; without anything stored, the lock is
-// simply let go. Elsewhere it costs nothing.
-class SharedChange {
-public:
-    explicit SharedChange(const HighScoreFile& file) : file(file) {}
-    ~SharedChange() {
-        if (begun) {
-            std::string ignored;
-            bv::FileLocations::getInstance().endSharedChange({}, SHARED_STORE_MILLISECONDS,
-                                                             ignored);
-        }
-    }
-    SharedChange(const SharedChange&) = delete;
-    SharedChange& operator=(const SharedChange&) = delete;
-
-    bool begin(std::string& why) {
-        begun = bv::FileLocations::getInstance().beginSharedChange(
-            {file.getPath()}, SHARED_LOCK_WAIT_MILLISECONDS, why);
-        return begun;
-    }
-    // Stores `written` and lets the lock go; false with the reason when the
-    // storage did not take them.
-    bool store(const std::vector<std::string>& written, std::string& why) {
-        begun = false;
-        return bv::FileLocations::getInstance().endSharedChange(written, SHARED_STORE_MILLISECONDS,
-                                                                why);
-    }
-
-private:
-    const HighScoreFile& file;
-    bool begun = false;
-};
-
 // Keeps a table that held lines no row could be made of before the save
 // replaces it; the paths written, for the storage, grow by the copy.
 bool keepUnusableLines(const HighScoreFile& file, const TableRead& table,
@@ -316,69 +280,206 @@ bool keepUnusableLines(const HighScoreFile& file, const TableRead& table,
     return true;
 }
 
-// The one step that inserts a run and writes the table; the caller holds
-// the lock and has the stored table in `table`. The reason in `why` when it
-// was not saved.
-bool insertAndWrite(const HighScoreFile& file, const TableRead& table, const ScoreEntry& entry,
-                    int place, SharedChange& shared, std::string& why) {
-    std::vector<std::string> written{file.getPath()};
-    if (!keepUnusableLines(file, table, written, why)) {
-        return false;
-    }
-    std::vector<ScoreEntry> rows = table.rows;
-    rows.insert(rows.begin() + place, entry);
-    if (rows.size() > MAX_HIGH_SCORES) {
-        rows.resize(MAX_HIGH_SCORES);
-    }
-    if (!file.replace(formatTable(rows), why)) {
-        return false;
-    }
-    if (shared.store(written, why)) {
-        return true;
-    }
-    // The storage keeps the table it had: so does the file the screens read,
-    // rather than list a run that is stored nowhere.
-    std::string ignored;
-    if (table.result == HighScoreFile::MISSING) {
-        file.remove(ignored);
-    } else {
-        file.replace(formatTable(table.rows), ignored);
-    }
-    return false;
-}
+} // namespace
 
-// Saves the run into the table read under the lock; the reason in `why` when
-// the table cannot be read or written, or the lock not taken.
-HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
-    HighScoreSave save;
-    save.entry = asSaved(run);
-    const HighScoreFile file(highScoreFilePath());
-    HighScoreLock lock;
-    SharedChange shared(file);
-    if (!lock.acquire(file.getLockPath(), HIGH_SCORE_LOCK_WAIT_MILLISECONDS)) {
-        why = lock.getError();
-    } else if (shared.begin(why)) {
-        // Every save holds the lock while its temporary file exists: any found
-        // now belongs to a save that died.
-        file.removeStaleTemporaries();
-        // A table an interrupted self-test left aside is the player's: the
-        // run goes into it, not into the checks' table.
-        HighScoresAside::putBackLeftOverLocked(file);
+// A save under way, past any recording or replay, taken a step at a time.
+// It holds the lock every copy of the game takes (HighScoreLock) for all of
+// it. Where the platform keeps the table in a storage other running copies
+// share (a browser's tabs), it also takes their common lock with the stored
+// table brought in, and counts as done only once the storage holds the new
+// table; those steps may take frames, and advance() takes each as soon as
+// the platform is ready. Elsewhere they cost nothing and the whole save is
+// done at the first advance().
+class HighScoreSaving {
+public:
+    explicit HighScoreSaving(const ScoreEntry& run)
+        : run(run), file(highScoreFilePath()) {
+        save.entry = asSaved(run);
     }
-    // Without the lock the table is still read, for the place to show.
-    const TableRead table = readTable(file);
-    if (table.result == HighScoreFile::UNREADABLE && why.empty()) {
-        // Whatever stands there is not the player's table, but it is not ours
-        // to replace either.
-        why = table.why;
+    ~HighScoreSaving() {
+        // A save left under way is seen to its end: the run is not lost and
+        // no lock is left held.
+        if (phase != Phase::DONE) {
+            finish();
+        }
     }
-    save.place = placeInTable(run, table.rows);
-    if (save.place < 0 || !why.empty()) {
+    HighScoreSaving(const HighScoreSaving&) = delete;
+    HighScoreSaving& operator=(const HighScoreSaving&) = delete;
+
+    // Takes every step it can without waiting; true once the save is done.
+    bool advance() { return takeSteps(false); }
+    // Takes every step, waiting for the platform where need be.
+    const HighScoreSave& finish() {
+        takeSteps(true);
         return save;
     }
-    insertAndWrite(file, table, save.entry, save.place, shared, why);
-    return save;
-}
+    const HighScoreSave& result() const { return save; }
+
+private:
+    enum class Phase { START, BRINGING_IN, WRITING, STORING, LETTING_GO, DONE };
+
+    bool takeSteps(bool wait) {
+        try {
+            while (phase != Phase::DONE && takeStep(wait)) {
+            }
+        } catch (...) {
+            // The place may not be known, but a run that was to be saved is lost.
+            why = "out of memory";
+            ranked = true;
+            letGo();
+            end();
+        }
+        return phase == Phase::DONE;
+    }
+
+    // One step; false when it waits for the platform.
+    bool takeStep(bool wait) {
+        bv::FileLocations& files = bv::FileLocations::getInstance();
+        switch (phase) {
+        case Phase::START:
+            if (isRefused(run)) {
+                save = HighScoreSave();
+                end();
+            } else if (!lock.acquire(file.getLockPath(), HIGH_SCORE_LOCK_WAIT_MILLISECONDS)) {
+                // Without the lock the table is still read, for the place to show.
+                why = lock.getError();
+                phase = Phase::WRITING;
+            } else {
+                step = files.startSharedChange({file.getPath()}, SHARED_LOCK_WAIT_MILLISECONDS);
+                phase = Phase::BRINGING_IN;
+            }
+            return true;
+        case Phase::BRINGING_IN: {
+            const bv::Platform::SharedStep state = stepState(wait);
+            if (state == bv::Platform::SharedStep::PENDING) {
+                return false;
+            }
+            if (state == bv::Platform::SharedStep::DONE) {
+                sharedBegun = true;
+                // Every save holds the lock while its temporary file exists:
+                // any found now belongs to a save that died.
+                file.removeStaleTemporaries();
+                // A table an interrupted self-test left aside is the player's:
+                // the run goes into it, not into the checks' table.
+                HighScoresAside::putBackLeftOverLocked(file);
+            }
+            phase = Phase::WRITING;
+            return true;
+        }
+        case Phase::WRITING:
+            write();
+            return true;
+        case Phase::STORING: {
+            const bv::Platform::SharedStep state = stepState(wait);
+            if (state == bv::Platform::SharedStep::PENDING) {
+                return false;
+            }
+            if (state == bv::Platform::SharedStep::FAILED) {
+                // The storage keeps the table it had: so does the file the
+                // screens read, rather than list a run that is stored nowhere.
+                std::string ignored;
+                if (table.result == HighScoreFile::MISSING) {
+                    file.remove(ignored);
+                } else {
+                    file.replace(formatTable(table.rows), ignored);
+                }
+            }
+            end();
+            return true;
+        }
+        case Phase::LETTING_GO:
+            if (stepState(wait) == bv::Platform::SharedStep::PENDING) {
+                return false;
+            }
+            end();
+            return true;
+        case Phase::DONE:
+            return false;
+        }
+        return false;
+    }
+
+    // Reads the table as the lock holds it, places the run and writes it.
+    void write() {
+        table = readTable(file);
+        if (table.result == HighScoreFile::UNREADABLE && why.empty()) {
+            // Whatever stands there is not the player's table, but it is not
+            // ours to replace either.
+            why = table.why;
+        }
+        save.place = placeInTable(run, table.rows);
+        ranked = save.place >= 0;
+        if (!ranked || !why.empty()) {
+            letGo();
+            return;
+        }
+        std::vector<std::string> written{file.getPath()};
+        if (!keepUnusableLines(file, table, written, why)) {
+            letGo();
+            return;
+        }
+        std::vector<ScoreEntry> rows = table.rows;
+        rows.insert(rows.begin() + save.place, save.entry);
+        if (rows.size() > MAX_HIGH_SCORES) {
+            rows.resize(MAX_HIGH_SCORES);
+        }
+        if (!file.replace(formatTable(rows), why)) {
+            letGo();
+            return;
+        }
+        step = bv::FileLocations::getInstance().startSharedStore(written,
+                                                                  SHARED_STORE_MILLISECONDS);
+        sharedBegun = false;
+        phase = Phase::STORING;
+    }
+
+    // Ends the shared change without storing anything, if one was begun.
+    void letGo() {
+        if (!sharedBegun) {
+            end();
+            return;
+        }
+        sharedBegun = false;
+        step = bv::FileLocations::getInstance().startSharedStore({}, SHARED_STORE_MILLISECONDS);
+        phase = Phase::LETTING_GO;
+    }
+
+    bv::Platform::SharedStep stepState(bool wait) {
+        bv::FileLocations& files = bv::FileLocations::getInstance();
+        std::string reason;
+        const bv::Platform::SharedStep state =
+            wait ? files.finishSharedStep(step, reason) : files.getSharedStep(step, reason);
+        if (state == bv::Platform::SharedStep::FAILED && why.empty() &&
+            phase != Phase::LETTING_GO) {
+            why = phase == Phase::STORING ? "the storage did not keep the table: " + reason
+                                          : reason;
+        }
+        return state;
+    }
+
+    void end() {
+        lock.release();
+        phase = Phase::DONE;
+        save.failed = ranked && !why.empty();
+        if (save.failed) {
+            bv::LogManager::getInstance().writeLog("high scores: the run was not saved: %s",
+                                                   why.c_str());
+        }
+    }
+
+    const ScoreEntry run;
+    const HighScoreFile file;
+    HighScoreLock lock;
+    Phase phase = Phase::START;
+    int step = 0;
+    bool sharedBegun = false;
+    bool ranked = false;
+    TableRead table;
+    std::string why;
+    HighScoreSave save;
+};
+
+namespace {
 
 // What the table holds and what a save did come from outside the game's
 // frames, so a recording keeps them (on these channels) and a replay reads
@@ -386,6 +487,10 @@ HighScoreSave saveLocked(const ScoreEntry& run, std::string& why) {
 // that gives back every number exactly.
 constexpr std::uint32_t TABLE_CHANNEL = 10;
 constexpr std::uint32_t SAVE_CHANNEL = 11;
+// A save that takes frames (PendingHighScoreSave): the frame at which it was
+// done, and, on its save channel at its start, that it was under way.
+constexpr std::uint32_t SAVE_DONE_CHANNEL = 12;
+const std::string SAVE_UNDER_WAY = "under way\n";
 
 std::string encodeRow(const ScoreEntry& entry) {
     char row[128];
@@ -521,26 +626,40 @@ HighScoreSave saveHighScore(const ScoreEntry& run) {
 }
 
 HighScoreSave saveHighScoreToFile(const ScoreEntry& run) {
-    HighScoreSave save;
-    if (isRefused(run)) {
-        return save;
+    HighScoreSaving saving(run);
+    return saving.finish();
+}
+
+PendingHighScoreSave::PendingHighScoreSave(const ScoreEntry& run) {
+    bv::Recorder& recorder = bv::Recorder::getInstance();
+    // Where the save is done at once (the desktop), what it did is kept at
+    // this frame, as saveHighScore keeps it; otherwise that it is under way.
+    const std::string begun = recorder.exchangeBytes(SAVE_CHANNEL, [this, &run] {
+        saving = std::make_unique<HighScoreSaving>(run);
+        return saving->advance() ? encodeSave(saving->result()) : SAVE_UNDER_WAY;
+    });
+    if (begun != SAVE_UNDER_WAY) {
+        outcome = decodeSave(begun);
     }
-    std::string why;
-    bool ranked = false;
-    try {
-        save = saveLocked(run, why);
-        ranked = save.place >= 0;
-    } catch (...) {
-        // The place may not be known, but a run that was to be saved is lost.
-        why = "out of memory";
-        ranked = true;
+}
+
+PendingHighScoreSave::~PendingHighScoreSave() = default;
+
+std::optional<HighScoreSave> PendingHighScoreSave::takeOutcome() {
+    if (outcome) {
+        std::optional<HighScoreSave> taken = std::move(outcome);
+        outcome.reset();
+        return taken;
     }
-    save.failed = ranked && !why.empty();
-    if (save.failed) {
-        bv::LogManager::getInstance().writeLog("high scores: the run was not saved: %s",
-                                               why.c_str());
+    bv::Recorder& recorder = bv::Recorder::getInstance();
+    // A replay has no save under way: the recording says at which frame the
+    // recorded one was done, and what it did.
+    const bool doneHere = saving != nullptr && saving->advance();
+    if (!recorder.happened(SAVE_DONE_CHANNEL, doneHere)) {
+        return std::nullopt;
     }
-    return save;
+    return decodeSave(recorder.exchangeBytes(
+        SAVE_CHANNEL, [this] { return encodeSave(saving->result()); }));
 }
 
 HighScoreSave saveUnnamedHighScore(const ScoreEntry& run) {

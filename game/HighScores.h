@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,31 @@ int submitHighScore(const ScoreEntry& run);
 HighScoreSave saveHighScore(const ScoreEntry& run);
 // The save itself, past any recording or replay.
 HighScoreSave saveHighScoreToFile(const ScoreEntry& run);
+
+class HighScoreSaving;
+
+// The same save as saveHighScore for a screen that keeps its frames going
+// while the platform's storage works (a browser's; elsewhere the save is
+// done at once): made when the save is asked for, and asked takeOutcome() at
+// the same point of every frame after, which gives what the save did once it
+// is done (on the first call where it was done at once). A recording keeps
+// the frame at which that was, and a replay gives it there without saving
+// anything. Destroyed with the save still under way, it sees the save to its
+// end first.
+class PendingHighScoreSave {
+public:
+    explicit PendingHighScoreSave(const ScoreEntry& run);
+    ~PendingHighScoreSave();
+    PendingHighScoreSave(const PendingHighScoreSave&) = delete;
+    PendingHighScoreSave& operator=(const PendingHighScoreSave&) = delete;
+
+    std::optional<HighScoreSave> takeOutcome();
+
+private:
+    // The save being made; none in a replay, nor once its outcome is known.
+    std::unique_ptr<HighScoreSaving> saving;
+    std::optional<HighScoreSave> outcome;
+};
 // Saves a run that ranked but whose initials were never entered (the game
 // closed at the prompt) as the unnamed row, "---"; see HighScoreSave.
 HighScoreSave saveUnnamedHighScore(const ScoreEntry& run);

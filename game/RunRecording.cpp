@@ -29,6 +29,8 @@ std::function<void(const bv::Recording&)> recordingObserver;
 bool runBegun = false;
 std::optional<std::string> deathOutcome;
 std::optional<ScoreEntry> savedRow;
+// The store of the recordings kept last, while the platform works on it.
+int recordingStore = 0;
 
 std::string describeRun(int seeds, int maps, double seconds) {
     char text[128];
@@ -40,10 +42,32 @@ void log(const std::string& text) {
     bv::LogManager::getInstance().writeLog("%s", text.c_str());
 }
 
+// Where the files live in a storage other copies share (a browser's tabs),
+// the last recordings kept go there while the game goes on; this asks how
+// that went, and says so in the log when it failed.
+void lookAtRecordingStore(bool wait) {
+    if (recordingStore == 0) {
+        return;
+    }
+    bv::FileLocations& files = bv::FileLocations::getInstance();
+    std::string why;
+    const bv::Platform::SharedStep state = wait ? files.finishSharedStep(recordingStore, why)
+                                                : files.getSharedStep(recordingStore, why);
+    if (state == bv::Platform::SharedStep::PENDING) {
+        return;
+    }
+    recordingStore = 0;
+    if (state == bv::Platform::SharedStep::FAILED) {
+        log("recordings: the storage did not keep the recordings: " + why);
+    }
+}
+
 // Keeps the row's recording beside the table and lets go of those whose rows
 // are gone, under the table's lock so no other copy of the game saves or
 // prunes meanwhile; where the files live in a storage other copies share (a
-// browser's tabs), the change is stored there as a save's is.
+// browser's tabs), the files changed go there under the lock the copies
+// share, and the game goes on meanwhile. Nothing is brought in first: the
+// recordings of this copy's rows are its own.
 void keepRowRecording(const ScoreEntry& row, const bv::Recording& recording) {
     namespace fs = std::filesystem;
     bv::FileLocations& files = bv::FileLocations::getInstance();
@@ -53,10 +77,6 @@ void keepRowRecording(const ScoreEntry& row, const bv::Recording& recording) {
     std::string why;
     if (!lock.acquire(HighScoreFile(highScoreFilePath()).getLockPath(), LOCK_WAIT_MILLISECONDS)) {
         log("recordings: the run's recording was not kept: " + lock.getError());
-        return;
-    }
-    if (!files.beginSharedChange({path}, SHARED_WAIT_MILLISECONDS, why)) {
-        log("recordings: the run's recording was not kept: " + why);
         return;
     }
     std::vector<std::string> changed;
@@ -82,9 +102,9 @@ void keepRowRecording(const ScoreEntry& row, const bv::Recording& recording) {
             changed.push_back(file.path().string());
         }
     }
-    if (!files.endSharedChange(changed, SHARED_WAIT_MILLISECONDS, why)) {
-        log("recordings: the storage did not keep the recordings: " + why);
-    }
+    // One store at a time: the one before has had a run's time to end.
+    lookAtRecordingStore(true);
+    recordingStore = files.startSharedStore(changed, SHARED_WAIT_MILLISECONDS);
 }
 
 void recordingFinished(bv::Recording& recording) {
@@ -122,6 +142,7 @@ void setRunRecordingObserver(std::function<void(const bv::Recording&)> observer)
 }
 
 void beginRunRecording() {
+    lookAtRecordingStore(false);
     bv::Recorder& recorder = bv::Recorder::getInstance();
     recorder.setOutcomeSource(runOutcome);
     bv::Recorder::Settings settings;

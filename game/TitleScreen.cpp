@@ -1,13 +1,19 @@
 #include "game/TitleScreen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/DisplayManager.h"
 #include "engine/EventKeyboard.h"
 #include "engine/EventManager.h"
+#include "engine/EventMouse.h"
 #include "engine/EventStep.h"
 #include "engine/GameManager.h"
+#include "engine/InputManager.h"
 #include "engine/Platform.h"
+#include "engine/Recorder.h"
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "engine/WorldManager.h"
@@ -61,6 +67,11 @@ const CommandLineOption COMMAND_LINE_OPTIONS[] = {
 };
 
 constexpr int CENTRE_COLUMN = 57;
+constexpr int FIRST_OPTION_ROW = 18;
+constexpr int OPTION_ROW_STEP = 2;
+// A press this far from the centre column, on an option's row or the rows
+// around it, lands on that option: a finger is wider than a cell.
+constexpr float OPTION_REACH_COLUMNS = 12;
 constexpr int ART_COLUMN = 28;
 constexpr int ART_FIRST_ROW = 2;
 constexpr int GUIDE_COLUMN = 39;
@@ -70,6 +81,19 @@ constexpr int OPTIONS_HEADING_ROW = 24;
 constexpr int OPTIONS_FIRST_ROW = 25;
 constexpr int OPTION_COLUMNS[] = {8, 60};
 constexpr int OPTION_NAME_WIDTH = 16;
+
+// Whether the player has a touch screen, and whether the game runs where
+// there is no command line (a page), come from outside the game: a recording
+// keeps them (on these channels), since the controls guide shows them, and a
+// replay elsewhere draws the guide as the recorded run did.
+constexpr std::uint32_t TOUCH_SCREEN_CHANNEL = 20;
+constexpr std::uint32_t NO_COMMAND_LINE_CHANNEL = 21;
+// What touches do, on the guide's free rows between its text and its prompt.
+constexpr int TOUCH_GUIDE_ROW = 19;
+const char* const TOUCH_GUIDE[] = {
+    "on a touch screen: tap to hop, hold to keep hopping, swipe left or right to turn",
+    "tap a menu line to choose it; at the initials, tap for the keyboard, enter saves",
+};
 
 void playSound(const std::string& label) {
     bv::Sound* sound = bv::ResourceManager::getInstance().getSound(label);
@@ -89,12 +113,8 @@ void drawCentred(int row, const std::string& text, bv::Color color) {
     drawText(CENTRE_COLUMN, row, text, bv::CENTER_JUSTIFIED, color);
 }
 
-// Below the guide's prompt, where nothing else is drawn. A page has no
-// command line, so it shows none.
+// Below the guide's prompt, where nothing else is drawn.
 void drawCommandLineOptions() {
-    if (bv::currentPlatform().getType() == bv::PlatformType::BROWSER) {
-        return;
-    }
     drawCentred(OPTIONS_HEADING_ROW, "started from a terminal: brevane [option]", bv::WHITE);
     int index = 0;
     for (const CommandLineOption& option : COMMAND_LINE_OPTIONS) {
@@ -110,13 +130,19 @@ void drawCommandLineOptions() {
 } // namespace
 
 TitleScreen::TitleScreen()
-    : highlight(PLAY), pendingChoice(NO_CHOICE), showingControls(false), showingHighScores(false) {
+    : highlight(PLAY), pendingChoice(NO_CHOICE), showingControls(false), showingHighScores(false),
+      touchScreen(bv::Recorder::getInstance().happened(
+          TOUCH_SCREEN_CHANNEL, bv::InputManager::getInstance().hasTouchScreen())),
+      commandLine(!bv::Recorder::getInstance().happened(
+          NO_COMMAND_LINE_CHANNEL, bv::currentPlatform().getType() == bv::PlatformType::BROWSER)) {
     setType("TitleScreen");
     setSolidness(bv::SPECTRAL);
 
     bv::EventManager& events = bv::EventManager::getInstance();
     events.registerEvent(this, bv::KEYBOARD_EVENT);
     events.registerEvent(this, bv::STEP_EVENT);
+    // A tap on a menu line comes as a click there, then as space.
+    events.registerEvent(this, bv::MSE_EVENT);
 }
 
 TitleScreen::~TitleScreen() = default;
@@ -140,7 +166,47 @@ int TitleScreen::eventHandler(const bv::Event* event) {
         const auto* keyboard = dynamic_cast<const bv::EventKeyboard*>(event);
         return keyboard != nullptr ? handleKeyboard(*keyboard) : 0;
     }
+    if (type == bv::MSE_EVENT) {
+        const auto* mouse = dynamic_cast<const bv::EventMouse*>(event);
+        return mouse != nullptr ? handleMouse(*mouse) : 0;
+    }
     return 0;
+}
+
+int TitleScreen::handleMouse(const bv::EventMouse& event) {
+    if (event.getMouseAction() == bv::MOUSE_MOVED) {
+        pointer = event.getMousePosition();
+        return 0;
+    }
+    if (event.getMouseAction() != bv::MOUSE_PRESSED || event.getMouseButton() != bv::Mouse::LEFT ||
+        showingControls || showingHighScores) {
+        return 0;
+    }
+    // Pressed on an option, it is highlighted; the space a tap sends after
+    // its click then chooses it, as enter would.
+    const int option = optionAt(pointer);
+    if (option == NO_CHOICE) {
+        return 0;
+    }
+    if (option != highlight) {
+        highlight = option;
+        playSound("move");
+    }
+    return 1;
+}
+
+int TitleScreen::optionAt(bv::Vector cell) {
+    if (std::fabs(cell.getX() - static_cast<float>(CENTRE_COLUMN)) > OPTION_REACH_COLUMNS) {
+        return NO_CHOICE;
+    }
+    // The option whose row is nearest, from the row above the first to the
+    // one below the last.
+    const float fromFirst = std::floor(cell.getY()) - static_cast<float>(FIRST_OPTION_ROW);
+    if (fromFirst < -1 || fromFirst > (MENU_OPTIONS - 1) * OPTION_ROW_STEP + 1) {
+        return NO_CHOICE;
+    }
+    const int option = static_cast<int>(std::lround(fromFirst / OPTION_ROW_STEP));
+    return std::clamp(option, 0, MENU_OPTIONS - 1);
 }
 
 int TitleScreen::handleKeyboard(const bv::EventKeyboard& event) {
@@ -231,7 +297,7 @@ void TitleScreen::drawMenu() {
     }
     drawCentred(15, "p e l l u n", bv::YELLOW);
     for (int option = 0; option < MENU_OPTIONS; ++option) {
-        const int optionRow = 18 + 2 * option;
+        const int optionRow = FIRST_OPTION_ROW + OPTION_ROW_STEP * option;
         if (option == highlight) {
             drawCentred(optionRow, std::string("> ") + MENU_LABELS[option] + " <", bv::YELLOW);
         } else {
@@ -257,7 +323,20 @@ void TitleScreen::drawControls() {
                 bv::WHITE);
     drawCentred(17, "reach the exit (E) to move on to a new forest.", bv::WHITE);
     drawCentred(22, "press any key to return", bv::WHITE);
-    drawCommandLineOptions();
+    // A page has no command line, so it shows none.
+    if (commandLine) {
+        drawCommandLineOptions();
+    }
+    if (touchScreen) {
+        drawTouchControls();
+    }
+}
+
+void TitleScreen::drawTouchControls() {
+    int row = TOUCH_GUIDE_ROW;
+    for (const char* line : TOUCH_GUIDE) {
+        drawCentred(row++, line, bv::WHITE);
+    }
 }
 
 void TitleScreen::drawHighScores() {

@@ -1,14 +1,19 @@
 #pragma once
 #include "engine/Object.h"
 
+#include "engine/Vector.h"
+
 namespace bv {
 class Event;
 class EventKeyboard;
+class EventMouse;
 } // namespace bv
 
 // The first screen and the one every run returns to: the owl picture, the
 // title and a four-option menu, plus the controls guide and the high-score
-// view. A choice is carried out at the next step event.
+// view. A choice is carried out at the next step event. A press of the mouse
+// (or a tap, which comes as a click and then space) on an option highlights
+// it.
 class TitleScreen : public bv::Object {
 public:
     TitleScreen();
@@ -23,6 +28,10 @@ public:
     void drawMenu();
     void drawControls();
     void drawHighScores();
+    // What touches do, on the controls guide of a touch screen.
+    void drawTouchControls();
+    // The menu option a press at `cell` lands on, or -1.
+    static int optionAt(bv::Vector cell);
 
     int getHighlight() const;
     int getPendingChoice() const;
@@ -31,9 +40,17 @@ public:
 
 private:
     int handleKeyboard(const bv::EventKeyboard& event);
+    // A press on an option (a click, a tap) highlights it.
+    int handleMouse(const bv::EventMouse& event);
 
     int highlight;
     int pendingChoice;
     bool showingControls;
     bool showingHighScores;
+    // The controls guide says what touches do, and lists the command line's
+    // options where there is one.
+    bool touchScreen;
+    bool commandLine;
+    // Where the pointer was last seen, in cells.
+    bv::Vector pointer;
 };

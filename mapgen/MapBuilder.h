@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "engine/Box.h"
-#include "engine/RealClock.h"
 #include "engine/Object.h"
 #include "engine/ObjectList.h"
+#include "engine/RealClock.h"
+#include "engine/SlicedWork.h"
 #include "engine/Vector.h"
 #include "mapgen/CoordinatePair.h"
 #include "mapgen/GenerationStages.h"
@@ -264,8 +265,17 @@ private:
     // True while generateMap runs: the time limit applies only then.
     std::atomic<bool> attemptRunning;
     // An attempt started where there are no threads, to run on the frame
-    // thread at the next step.
+    // thread from the next step.
     bool attemptWaiting;
+    // That attempt's planning, a slice a step where the platform can stop it
+    // in the middle (a browser), so no frame waits for the whole plan.
+    std::unique_ptr<bv::SlicedWork> framePlanning;
+    // At a step where there are no threads: the attempt's planning, on from
+    // where the last step left it.
+    void planOnFrameThread();
+    // The planning done here, all of what is left of it (a replay at the
+    // frame the recorded plan was ready, or a builder going away).
+    void finishPlanningHere();
     // Marks the calling thread as the planning one while it lives.
     struct PlanningScope {
         PlanningScope();

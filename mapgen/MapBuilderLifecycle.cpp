@@ -38,6 +38,10 @@ constexpr long long MAX_BUILT_TILES = 4000000;
 constexpr std::uint32_t PLAN_HANDED_OVER = 1000;
 constexpr std::uint32_t PLAN_OUTCOME = 1001;
 
+// Planned on the frame thread, a step plans for this long before the frame
+// goes on: with the frame's own work, well within its 33 ms.
+constexpr long long PLANNING_SLICE_MICROSECONDS = 6000;
+
 std::string str(long long value) {
     return std::to_string(value);
 }
@@ -64,6 +68,7 @@ MapBuilder::~MapBuilder() {
     // to stop keeps the frame that deletes the builder from waiting out the
     // whole attempt.
     requestStop();
+    finishPlanningHere();
     joinWorker();
     // A map not yet announced is the builder's alone: nobody else knows its
     // objects, so they go with it rather than stay in the world unclaimed.
@@ -157,11 +162,12 @@ void MapBuilder::takeOverPlan() {
         return;
     }
     // Replaying, the recorded planning was done by now, whether or not this
-    // one is: it is waited for (or, with no threads, run now).
+    // one is: it is waited for (or, with no threads, run to its end now).
     if (attemptWaiting) {
         attemptWaiting = false;
         generateMap();
     }
+    finishPlanningHere();
     joinWorker();
     planOutstanding = false;
     const GenerationStage planned = getCurrentMode();
@@ -179,6 +185,38 @@ void MapBuilder::takeOverPlan() {
     }
     recorder.reportOutOfSync("the map was planned in the recorded run, but its planning failed "
                              "in the replay");
+}
+
+void MapBuilder::planOnFrameThread() {
+    if (attemptWaiting) {
+        attemptWaiting = false;
+        // The worker's body, here: it leaves the plan, the stage and the
+        // worker-finished flag as a worker would.
+        framePlanning = std::make_unique<bv::SlicedWork>([this] { generateMap(); });
+        // Where it is planned a slice a step, the first slice waits for the
+        // next step: this one has begun the run (the owl, the new map).
+        if (framePlanning->isSliced()) {
+            return;
+        }
+    }
+    if (framePlanning == nullptr) {
+        return;
+    }
+    // The frame thread is the planning one only while the planning runs: in
+    // between, it sees GENERATING_MAP as it would with a worker.
+    const PlanningScope planning;
+    if (framePlanning->resume(PLANNING_SLICE_MICROSECONDS)) {
+        framePlanning.reset();
+    }
+}
+
+void MapBuilder::finishPlanningHere() {
+    if (framePlanning == nullptr) {
+        return;
+    }
+    const PlanningScope planning;
+    framePlanning->resume(0);
+    framePlanning.reset();
 }
 
 void MapBuilder::sendErrorEvent() {
@@ -230,12 +268,7 @@ int MapBuilder::eventHandler(const bv::Event* event) {
     case GenerationStages::STAGE_ERROR_DONE:
         break;
     case GenerationStages::GENERATING_MAP:
-        if (attemptWaiting) {
-            attemptWaiting = false;
-            // The worker's body, here: it leaves the plan, the stage and the
-            // worker-finished flag as a worker would.
-            generateMap();
-        }
+        planOnFrameThread();
         break;
     case GenerationStages::MAP_GENERATION_ERROR:
         // The worker's last act is setting baseFunctionExit, so the join

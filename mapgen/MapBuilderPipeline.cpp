@@ -69,6 +69,8 @@ void MapBuilder::failGeneration(const std::string& message) {
 }
 
 bool MapBuilder::timerTestFails(int number) {
+    // Planned on the frame thread, the plan may stop here until the next step.
+    bv::SlicedWork::pausePoint();
     if (stopRequested.load()) {
         failGeneration("");
         return true;

@@ -186,6 +186,7 @@ void MapBuilder::requestStop() {
 }
 
 bool MapBuilder::attemptOverdue(const std::string& timeoutMessage) {
+    bv::SlicedWork::pausePoint();
     if (stopRequested.load()) {
         setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);
         return true;

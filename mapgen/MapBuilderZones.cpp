@@ -179,6 +179,9 @@ MapBuilder::ZoneList MapBuilder::findZones(const MapPlan& plan, mapTileId /*igno
         if (working[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] != open) {
             continue;
         }
+        // Planned on the frame thread, the plan may stop before a zone until
+        // the next step.
+        bv::SlicedWork::pausePoint();
         CoordinateList zone = floodFillReturnCoords(working, tile, mapTileIds::FILLED, open);
         if (getCurrentMode() == GenerationStages::MAP_GENERATION_ERROR) {
             reportFailure("FindZones: error 2 flood fill failure!");
@@ -346,6 +349,7 @@ int MapBuilder::eliminateDisperateZones(MapPlan& plan, mapTileId ignored, mapTil
         static_cast<long long>(joinConfig.getTimeoutSeconds()) * 990;
 
     while (!zones.empty()) {
+        bv::SlicedWork::pausePoint();
         if (stopRequested.load()) {
             // Asked to stop: end quietly, the builder is going away.
             setCurrentMode(GenerationStages::MAP_GENERATION_ERROR);

@@ -113,6 +113,23 @@ K::Key byCode(std::string_view code) {
 
 } // namespace
 
+Keyboard::Key typedCharacterToEngineKey(unsigned int character) {
+    if (character >= '0' && character <= '9') {
+        return character == '0' ? K::NUM0 : static_cast<K::Key>(K::NUM1 + (character - '1'));
+    }
+    switch (character) {
+    case ' ':
+        return K::SPACE;
+    case '\n':
+    case '\r':
+        return K::ENTER;
+    case '\b':
+        return K::BACKSPACE;
+    default:
+        return character < 128 ? letter(static_cast<char>(character)) : K::UNDEFINED_KEY;
+    }
+}
+
 Keyboard::Key browserKeyToEngineKey(const char* key, const char* code) {
     if (key != nullptr && std::strlen(key) == 1) {
         const K::Key meant = letter(key[0]);

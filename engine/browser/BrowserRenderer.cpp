@@ -105,6 +105,7 @@ bool BrowserRenderer::open(const std::string& selector, int width, int height, i
     }
     if (context <= 0) {
         context = 0;
+        webGLRefused = true;
         error = "this browser gives the page no WebGL to draw with";
         return false;
     }
@@ -192,6 +193,10 @@ void BrowserRenderer::close() {
 
 bool BrowserRenderer::isOpen() const {
     return context > 0;
+}
+
+bool BrowserRenderer::hasWebGL() const {
+    return !webGLRefused;
 }
 
 bool BrowserRenderer::fit() {
@@ -360,10 +365,12 @@ void BrowserRenderer::draw(const CellDrawing* cells, std::size_t count, unsigned
     const float height = cellHeight * scaleY;
     for (std::size_t i = 0; i < count; ++i) {
         const CellDrawing& cell = cells[i];
-        // Where the desktop puts the background: a tenth of a cell left of
-        // the cell and a fifth above.
-        const float left = (cell.column - 0.1f) * width;
-        const float top = (cell.row - 0.2f) * height;
+        // The cell where the picture has it. The desktop draws each cell a
+        // tenth of a cell left of that and a fifth above, which cuts the top
+        // of the tall glyphs of the top row off the picture; here the whole
+        // grid fits it from its first row of pixels to its last.
+        const float left = cell.column * width;
+        const float top = cell.row * height;
         if (backgroundShows(cell) && (cell.background & 0xFFu) != 0) {
             addQuad(left, top, left + width, top + height, cell.background, SOLID_TEXEL,
                     SOLID_TEXEL, SOLID_TEXEL, SOLID_TEXEL);

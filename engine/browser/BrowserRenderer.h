@@ -37,6 +37,9 @@ public:
               int rows, std::string& error);
     void close();
     bool isOpen() const;
+    // false after an open that failed because the browser gave no WebGL
+    // (it has none, or it is switched off), true otherwise.
+    bool hasWebGL() const;
 
     // Gives the canvas as many pixels as it has on screen and places the
     // picture on it, scaled evenly, letterboxed; true when anything changed.
@@ -84,6 +87,7 @@ private:
 
     std::string canvas;
     int context = 0;
+    bool webGLRefused = false;
     int pictureWidth = 0;
     int pictureHeight = 0;
     int columns = 0;

@@ -6,6 +6,13 @@
 #include <cstdio>
 #include <vector>
 
+// emscripten's OpenAL pauses and resumes its Web Audio context (the
+// ALC_SOFT_pause_device extension, which its headers do not declare).
+extern "C" {
+void emscripten_alcDevicePauseSOFT(ALCdevice* device);
+void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
+}
+
 namespace bv {
 
 namespace {
@@ -59,6 +66,17 @@ void BrowserSound::startAudio() {
     }
     for (BrowserSound* sound : liveSounds()) {
         sound->upload();
+    }
+}
+
+void BrowserSound::pauseAudio(bool paused) {
+    if (!audioStarted()) {
+        return;
+    }
+    if (paused) {
+        emscripten_alcDevicePauseSOFT(device);
+    } else {
+        emscripten_alcDeviceResumeSOFT(device);
     }
 }
 

@@ -29,6 +29,9 @@ public:
     // sounds loaded later go to it at once. Call it from a key or mouse
     // handler of the page (a user gesture).
     static void startAudio();
+    // Quiets every sound while the game is paused, and lets them go on
+    // after; nothing before startAudio.
+    static void pauseAudio(bool paused);
 
 private:
     // Gives the samples to the audio device: a buffer and a source to play it.

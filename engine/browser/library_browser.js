@@ -70,6 +70,145 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Whether the pointer shows over the canvas: it is hidden over the
+  // picture only, not over the bars beside it.
+  bvShowPointer: function(selector, shown) {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    if (canvas) {
+      canvas.style.cursor = shown ? '' : 'none';
+    }
+  },
+
+  // Whether the page has a touch screen (a phone, a tablet, a laptop with one).
+  bvHasTouchScreen: function() {
+    return (navigator.maxTouchPoints || 0) > 0 || 'ontouchstart' in window ? 1 : 0;
+  },
+
+  // What the page says to the player, in the player's words, in place of the
+  // picture (Module.tellPlayer, the page's): why the game cannot go on, or
+  // that it is paused. An empty text says nothing.
+  bvTellPlayer: function(text) {
+    if (Module['tellPlayer']) {
+      Module['tellPlayer'](UTF8ToString(text));
+    }
+  },
+
+  // The game has ended: the page thanks the player and, at the next key or
+  // tap, asks for another game (bvAnotherGameAsked).
+  $BrowserAnotherGame: {asked: false},
+  bvOfferAnotherGame__deps: ['$BrowserAnotherGame'],
+  bvOfferAnotherGame: function() {
+    BrowserAnotherGame.asked = false;
+    if (Module['tellPlayer']) {
+      Module['tellPlayer']('thanks for playing: press a key or tap to play again');
+    }
+    var ask = function(event) {
+      // The browser's own shortcuts stay the browser's.
+      if (event.type === 'keydown' && (event.ctrlKey || event.altKey || event.metaKey)) {
+        return;
+      }
+      event.preventDefault();
+      window.removeEventListener('keydown', ask, true);
+      window.removeEventListener('pointerdown', ask, true);
+      BrowserAnotherGame.asked = true;
+      if (Module['tellPlayer']) {
+        Module['tellPlayer']('');
+      }
+    };
+    window.addEventListener('keydown', ask, true);
+    window.addEventListener('pointerdown', ask, true);
+  },
+  bvAnotherGameAsked__deps: ['$BrowserAnotherGame'],
+  bvAnotherGameAsked: function() {
+    return BrowserAnotherGame.asked ? 1 : 0;
+  },
+
+  // A text field kept out of sight for the initials: a phone shows its own
+  // keyboard only for a text field focused by a tap, and sends what is
+  // typed there as inserted text, not key presses. What it inserts comes to
+  // the program a character at a time (_bvTypeCharacter); a key press the
+  // program took as a key (a desktop keyboard's) inserts nothing, as the page
+  // takes it. The field holds one space, so that a backspace always has
+  // something to delete and says so; a phone's enter submits the field's
+  // form.
+  $BrowserTextEntry: {
+    field: null,
+    wanted: false,
+    KEEP: ' ',
+
+    make: function() {
+      if (BrowserTextEntry.field) {
+        return BrowserTextEntry.field;
+      }
+      var form = document.createElement('form');
+      form.id = 'text-entry-form';
+      form.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;' +
+                           'overflow:hidden;opacity:0;pointer-events:none;';
+      var field = document.createElement('input');
+      field.id = 'text-entry';
+      field.type = 'text';
+      field.setAttribute('autocomplete', 'off');
+      field.setAttribute('autocorrect', 'off');
+      field.setAttribute('autocapitalize', 'characters');
+      field.setAttribute('spellcheck', 'false');
+      field.setAttribute('enterkeyhint', 'done');
+      field.setAttribute('aria-label', 'your initials');
+      // At 16 px a phone does not zoom in on the field it focuses.
+      field.style.cssText = 'font-size:16px;width:1px;height:1px;border:0;padding:0;';
+      form.appendChild(field);
+      document.body.appendChild(form);
+      var type = function(code) {
+        Module['_bvTypeCharacter'](code);
+      };
+      var settle = function() {
+        field.value = BrowserTextEntry.KEEP;
+        field.setSelectionRange(1, 1);
+      };
+      field.addEventListener('focus', settle);
+      field.addEventListener('input', function(event) {
+        var text = field.value;
+        if (text.length < BrowserTextEntry.KEEP.length) {
+          type(8);
+        } else {
+          // Wherever the caret was, what is there besides the space kept.
+          var typed = text.replace(BrowserTextEntry.KEEP, '');
+          for (var i = 0; i < typed.length; ++i) {
+            type(typed.charCodeAt(i));
+          }
+        }
+        if (event.inputType === 'insertLineBreak') {
+          type(10);
+        }
+        settle();
+      });
+      form.addEventListener('submit', function(event) {
+        event.preventDefault();
+        type(10);
+      });
+      BrowserTextEntry.field = field;
+      return field;
+    },
+  },
+
+  // Whether the game waits for typed text: a tap then brings up the
+  // keyboard (bvFocusTextEntry); no longer, and the keyboard goes.
+  bvSetTextEntry__deps: ['$BrowserTextEntry'],
+  bvSetTextEntry: function(wanted) {
+    BrowserTextEntry.wanted = !!wanted;
+    var field = BrowserTextEntry.make();
+    if (!wanted && document.activeElement === field) {
+      field.blur();
+    }
+  },
+
+  // Within a tap: the field takes the focus while the game waits for text.
+  bvFocusTextEntry__deps: ['$BrowserTextEntry'],
+  bvFocusTextEntry: function() {
+    if (BrowserTextEntry.wanted) {
+      BrowserTextEntry.make().focus({preventScroll: true});
+    }
+  },
+
   // Shows or hides the canvas as the window opens or closes; a closed window
   // is the page's to explain (Module.onWindowClosed).
   bvShowWindow: function(selector, shown) {
@@ -221,33 +360,73 @@ mergeInto(LibraryManager.library, {
       return done;
     },
 
-    begin: function(paths, waitMs) {
-      if (!Module['storageReady']) {
-        return Promise.reject(new Error('the browser keeps no files for this page'));
+    // Every change of this tab waits for the one before it to end: two
+    // changes of one tab must not wait for each other's lock. (A promise,
+    // once the first change has begun.)
+    idle: null,
+    // Ends the change under way (lets the next one begin).
+    changeEnded: null,
+    // The steps started and not yet asked for: {state: 0 pending, 1 done,
+    // -1 failed, error}.
+    steps: {},
+    lastStep: 0,
+
+    // The next change of this tab: `work` runs once the one before has
+    // ended, and the change ends when `ended` is called.
+    nextChange: function(work) {
+      var before = BrowserSharedFiles.idle || Promise.resolve();
+      var ended;
+      BrowserSharedFiles.idle = new Promise(function(resolve) { ended = resolve; });
+      return before.then(function() {
+        BrowserSharedFiles.changeEnded = ended;
+        return work();
+      });
+    },
+
+    endChange: function() {
+      var ended = BrowserSharedFiles.changeEnded;
+      BrowserSharedFiles.changeEnded = null;
+      if (ended) {
+        ended();
       }
-      var deadline = Date.now() + waitMs;
-      return BrowserSharedFiles.lock(waitMs).then(function(release) {
-        var pulled = BrowserSharedFiles.database().then(function(db) {
-          return BrowserSharedFiles.pull(db, paths);
+    },
+
+    begin: function(paths, waitMs) {
+      return BrowserSharedFiles.nextChange(function() {
+        if (!Module['storageReady']) {
+          throw new Error('the browser keeps no files for this page');
+        }
+        var deadline = Date.now() + waitMs;
+        return BrowserSharedFiles.lock(waitMs).then(function(release) {
+          var pulled = BrowserSharedFiles.database().then(function(db) {
+            return BrowserSharedFiles.pull(db, paths);
+          });
+          return BrowserSharedFiles.withTimeout(pulled, deadline - Date.now(),
+                                                'bringing the files in from the storage')
+              .then(function() {
+                BrowserSharedFiles.releaseLock = release;
+              }, function(error) {
+                if (release) {
+                  release();
+                }
+                throw error;
+              });
         });
-        return BrowserSharedFiles.withTimeout(pulled, deadline - Date.now(),
-                                              'bringing the files in from the storage')
-            .then(function() {
-              BrowserSharedFiles.releaseLock = release;
-            }, function(error) {
-              if (release) {
-                release();
-              }
-              throw error;
-            });
+      }).catch(function(error) {
+        BrowserSharedFiles.endChange();
+        throw error;
       });
     },
 
     end: function(paths, waitMs, keepAlso) {
       var release = BrowserSharedFiles.releaseLock || function() {};
       BrowserSharedFiles.releaseLock = null;
-      if (!paths.length) {
+      var letGoOfAll = function() {
         release();
+        BrowserSharedFiles.endChange();
+      };
+      if (!paths.length) {
+        letGoOfAll();
         return Promise.resolve();
       }
       var stored = BrowserSharedFiles.database().then(function(db) {
@@ -255,10 +434,10 @@ mergeInto(LibraryManager.library, {
       });
       // The lock goes once the store has settled, whatever this change waits
       // for: a store that ends late must not land over another tab's.
-      var letGo = setTimeout(release, BrowserSharedFiles.longestStoreMs);
+      var letGo = setTimeout(letGoOfAll, BrowserSharedFiles.longestStoreMs);
       stored.then(function() {
         clearTimeout(letGo);
-        release();
+        letGoOfAll();
         // The tab's own files (its log) ride along, unawaited.
         if (keepAlso.length) {
           BrowserSharedFiles.database().then(function(db) {
@@ -267,9 +446,46 @@ mergeInto(LibraryManager.library, {
         }
       }, function() {
         clearTimeout(letGo);
-        release();
+        letGoOfAll();
       });
       return BrowserSharedFiles.withTimeout(stored, waitMs, 'storing the files');
+    },
+
+    // A store with no change begun: a change of its own, with nothing
+    // brought in.
+    storeAlone: function(paths, waitMs, keepAlso) {
+      return BrowserSharedFiles.nextChange(function() {
+        if (!Module['storageReady']) {
+          throw new Error('the browser keeps no files for this page');
+        }
+        var deadline = Date.now() + waitMs;
+        return BrowserSharedFiles.lock(waitMs).then(function(release) {
+          BrowserSharedFiles.releaseLock = release;
+          return BrowserSharedFiles.end(paths, Math.max(0, deadline - Date.now()), keepAlso);
+        });
+      }).catch(function(error) {
+        BrowserSharedFiles.endChange();
+        throw error;
+      });
+    },
+
+    // Starts a step; its number, for bvSharedStep.
+    startStep: function(promise) {
+      var step = ++BrowserSharedFiles.lastStep;
+      var entry = {state: 0, error: ''};
+      BrowserSharedFiles.steps[step] = entry;
+      promise.then(function() {
+        entry.state = 1;
+      }, function(failure) {
+        var message = failure && failure.message ? failure.message : String(failure);
+        if (failure && failure.name && failure.name !== 'Error' &&
+            message.indexOf(failure.name) < 0) {
+          message = failure.name + ': ' + message;
+        }
+        entry.state = -1;
+        entry.error = message;
+      });
+      return step;
     },
 
     // Absolute paths, as the storage knows the files, from the program's
@@ -279,39 +495,45 @@ mergeInto(LibraryManager.library, {
         return path.length > 0;
       }).map(function(path) { return PATH_FS.resolve(path); });
     },
+  },
 
-    // Hands the reason for a failure back to the program.
-    fail: function(error, out, size) {
-      var message = error && error.message ? error.message : String(error);
-      if (error && error.name && error.name !== 'Error' && message.indexOf(error.name) < 0) {
-        message = error.name + ': ' + message;
+  // Begins a change to the shared files named in `paths` (a path a line),
+  // without waiting: the step's number. It is done once this tab holds the
+  // lock and has them as stored.
+  bvStartSharedChange__deps: ['$BrowserSharedFiles'],
+  bvStartSharedChange: function(paths, waitMs) {
+    return BrowserSharedFiles.startStep(
+        BrowserSharedFiles.begin(BrowserSharedFiles.paths(paths), waitMs));
+  },
+
+  // Ends it (or, with none begun, makes a change of its own), without
+  // waiting: the step's number, done once the storage holds `paths`; `keep`
+  // (the tab's own files) is stored after them, unawaited.
+  bvStartSharedStore__deps: ['$BrowserSharedFiles'],
+  bvStartSharedStore: function(paths, keep, waitMs) {
+    var stored = BrowserSharedFiles.paths(paths);
+    var kept = BrowserSharedFiles.paths(keep);
+    var begun = BrowserSharedFiles.changeEnded !== null;
+    return BrowserSharedFiles.startStep(
+        begun ? BrowserSharedFiles.end(stored, waitMs, kept)
+              : BrowserSharedFiles.storeAlone(stored, waitMs, kept));
+  },
+
+  // How a step stands: 0 while the storage works on it, 1 done, -1 failed
+  // with the reason in `error`; a step is forgotten once it has ended.
+  bvSharedStep__deps: ['$BrowserSharedFiles'],
+  bvSharedStep: function(step, error, errorSize) {
+    var entry = BrowserSharedFiles.steps[step];
+    if (!entry) {
+      stringToUTF8('no such step of a shared change', error, errorSize);
+      return -1;
+    }
+    if (entry.state !== 0) {
+      delete BrowserSharedFiles.steps[step];
+      if (entry.state < 0) {
+        stringToUTF8(entry.error, error, errorSize);
       }
-      stringToUTF8(message, out, size);
-      return 0;
-    },
-  },
-
-  // Begins a change to the shared files named in `paths` (a path a line):
-  // 1 once this tab holds the lock and has them as stored, else 0 with the
-  // reason in `error`.
-  bvBeginSharedChange__deps: ['$BrowserSharedFiles'],
-  bvBeginSharedChange: function(paths, waitMs, error, errorSize) {
-    return Asyncify.handleAsync(function() {
-      return BrowserSharedFiles.begin(BrowserSharedFiles.paths(paths), waitMs)
-          .then(function() { return 1; },
-                function(failure) { return BrowserSharedFiles.fail(failure, error, errorSize); });
-    });
-  },
-
-  // Ends it: 1 once the storage holds `paths`, else 0 with the reason in
-  // `error`; `keep` (the tab's own files) is stored after them, unawaited.
-  bvEndSharedChange__deps: ['$BrowserSharedFiles'],
-  bvEndSharedChange: function(paths, keep, waitMs, error, errorSize) {
-    return Asyncify.handleAsync(function() {
-      return BrowserSharedFiles.end(BrowserSharedFiles.paths(paths), waitMs,
-                                    BrowserSharedFiles.paths(keep))
-          .then(function() { return 1; },
-                function(failure) { return BrowserSharedFiles.fail(failure, error, errorSize); });
-    });
+    }
+    return entry.state;
   },
 });

@@ -120,10 +120,11 @@ Module['screenText'] = function() {
 
 // The frames of the last minute or so, in milliseconds: each frame's own
 // work (from the step event to the drawing handed to the browser) and the
-// time from one frame to the next.
+// time from one frame to the next; slowFrames counts the frames whose work
+// took more than a frame's 33 ms.
 Module['frameFigures'] = function() {
   if (!runtimeInitialized) {
-    return {frames: 0, workMedian: 0, work99: 0, workMax: 0, intervalMedian: 0};
+    return {frames: 0, workMedian: 0, work99: 0, workMax: 0, intervalMedian: 0, slowFrames: 0};
   }
   var at = Module['_bvFrameFigures']() >> 3;
   return {
@@ -132,6 +133,7 @@ Module['frameFigures'] = function() {
     work99: HEAPF64[at + 2],
     workMax: HEAPF64[at + 3],
     intervalMedian: HEAPF64[at + 4],
+    slowFrames: HEAPF64[at + 5],
   };
 };
 

@@ -1,6 +1,9 @@
 #include "engine/headless/HeadlessPlatform.h"
 
+#include <algorithm>
+
 #include "engine/Clock.h"
+#include "engine/headless/ThreadCoroutine.h"
 
 namespace bv {
 
@@ -29,7 +32,8 @@ void registerHeadlessPlatform() {
 }
 
 HeadlessPlatform::HeadlessPlatform()
-    : Platform(PlatformType::HEADLESS), framesShown(0), threadsAvailable(BUILD_HAS_THREADS) {}
+    : Platform(PlatformType::HEADLESS), framesShown(0), threadsAvailable(BUILD_HAS_THREADS),
+      coroutinesAvailable(false), touchScreen(false), sharedStepFrames(0), framesEnded(0) {}
 
 // --- Injected input ---------------------------------------------------------
 
@@ -159,6 +163,67 @@ void HeadlessPlatform::clear(unsigned int color) {
 void HeadlessPlatform::endFrame(int frameTimeMs, int /*sleepMs*/, bool /*paced*/) {
     // No waiting: the engine's time moves on by exactly one frame.
     Clock::advanceManualTime(static_cast<long long>(frameTimeMs) * 1000);
+    ++framesEnded;
+}
+
+void HeadlessPlatform::setCoroutinesAvailable(bool available) {
+    coroutinesAvailable = available && BUILD_HAS_THREADS;
+}
+
+std::unique_ptr<PlatformCoroutine> HeadlessPlatform::makeCoroutine(std::function<void()> routine) {
+    if (!coroutinesAvailable) {
+        return nullptr;
+    }
+    return std::make_unique<ThreadCoroutine>(std::move(routine));
+}
+
+void HeadlessPlatform::setTouchScreen(bool touch) {
+    touchScreen = touch;
+}
+
+bool HeadlessPlatform::hasTouchScreen() const {
+    return touchScreen;
+}
+
+void HeadlessPlatform::setSharedStepFrames(int frames) {
+    sharedStepFrames = std::max(frames, 0);
+}
+
+int HeadlessPlatform::delayStep(int step) {
+    if (sharedStepFrames > 0) {
+        sharedStepsReadyAt[step] = framesEnded + static_cast<unsigned long long>(sharedStepFrames);
+    }
+    return step;
+}
+
+int HeadlessPlatform::startSharedChange(const std::vector<std::string>& paths,
+                                        int waitMilliseconds) {
+    return delayStep(Platform::startSharedChange(paths, waitMilliseconds));
+}
+
+int HeadlessPlatform::startSharedStore(const std::vector<std::string>& paths,
+                                       int waitMilliseconds) {
+    return delayStep(Platform::startSharedStore(paths, waitMilliseconds));
+}
+
+Platform::SharedStep HeadlessPlatform::getSharedStep(int step, std::string& error) {
+    const auto delayed = sharedStepsReadyAt.find(step);
+    if (delayed != sharedStepsReadyAt.end()) {
+        if (framesEnded < delayed->second) {
+            return SharedStep::PENDING;
+        }
+        sharedStepsReadyAt.erase(delayed);
+    }
+    return Platform::getSharedStep(step, error);
+}
+
+Platform::SharedStep HeadlessPlatform::finishSharedStep(int step, std::string& error) {
+    sharedStepsReadyAt.erase(step);
+    return Platform::getSharedStep(step, error);
+}
+
+void HeadlessPlatform::waitWhilePaused(int /*frameTimeMs*/) {
+    // No frame ran, so no time passes: the clock stays where the pause began.
 }
 
 } // namespace bv

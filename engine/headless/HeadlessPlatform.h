@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,28 @@ public:
     // browser), so that path can be tested here. A setting: it holds until
     // changed, across restarts.
     void setThreadsAvailable(bool available);
+    // How many frames each step of a shared change started without waiting
+    // takes before it answers (startSharedChange, startSharedStore), as a
+    // browser's storage takes its time; 0, the default, answers at once, and
+    // a waiting step (finishSharedStep) always does. The steps themselves do
+    // nothing, as on the desktop. A setting: it holds until changed.
+    void setSharedStepFrames(int frames);
+    // Whether work spread over frames stops in the middle here, as in a
+    // browser (makeCoroutine; a thread that runs only while the frame thread
+    // waits for it); false, the default, runs it whole. A setting: it holds
+    // until changed. Never in a build without threads.
+    void setCoroutinesAvailable(bool available);
+    std::unique_ptr<PlatformCoroutine> makeCoroutine(std::function<void()> routine) override;
+    // Whether the platform says it has a touch screen (hasTouchScreen), for a
+    // game that shows what touches do; false until set. A setting: it holds
+    // until changed.
+    void setTouchScreen(bool touch);
+    bool hasTouchScreen() const override;
+
+    int startSharedChange(const std::vector<std::string>& paths, int waitMilliseconds) override;
+    int startSharedStore(const std::vector<std::string>& paths, int waitMilliseconds) override;
+    SharedStep getSharedStep(int step, std::string& error) override;
+    SharedStep finishSharedStep(int step, std::string& error) override;
 
 private:
     HeadlessPlatform();
@@ -96,11 +119,21 @@ private:
     void display() override;
     void clear(unsigned int color) override;
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
+    void waitWhilePaused(int frameTimeMs) override;
     bool hasThreads() const override;
+
+    // Holds a step's answer back for sharedStepFrames frames; its number.
+    int delayStep(int step);
 
     CellScreen screen;
     unsigned long long framesShown;
     bool threadsAvailable;
+    bool coroutinesAvailable;
+    bool touchScreen;
+    int sharedStepFrames;
+    // Frames ended, and the frame count at which each held step answers.
+    unsigned long long framesEnded;
+    std::map<int, unsigned long long> sharedStepsReadyAt;
 };
 
 } // namespace bv

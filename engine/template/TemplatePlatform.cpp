@@ -75,6 +75,19 @@ void TemplatePlatform::collectInput() {
     // arrives by callbacks is queued there (queueEvent) instead.
 }
 
+void TemplatePlatform::setTextInput(bool wanted) {
+    // Where the keyboard shows only for a text field (a phone's), show it at
+    // the player's next tap while `wanted`, hide it when not; typed text
+    // comes as key presses.
+    Platform::setTextInput(wanted);
+}
+
+bool TemplatePlatform::hasTouchScreen() const {
+    // Whether touches come as input; TouchGestures turns them into the
+    // engine's clicks and keys.
+    return Platform::hasTouchScreen();
+}
+
 void TemplatePlatform::applyKeyRepeat(bool /*enabled*/) {
     // Tell the system whether to repeat held keys, if it can; the core drops
     // the repeats it still sends while repeat is off.
@@ -118,6 +131,12 @@ std::unique_ptr<PlatformSound> TemplatePlatform::makeMusic() {
     return Platform::makeMusic();
 }
 
+bool TemplatePlatform::waitToPlayAgain() {
+    // Where a program must not simply end with its game (a page), say so
+    // and wait for the player to ask for another; true then. Elsewhere false.
+    return Platform::waitToPlayAgain();
+}
+
 void TemplatePlatform::runLoop(const std::function<bool()>& frame) {
     // Call `frame` until it answers false, or hand it to whatever drives the
     // platform's frames.
@@ -133,6 +152,18 @@ void TemplatePlatform::endFrame(int frameTimeMs, int sleepMs, bool paced) {
 bool TemplatePlatform::hasThreads() const {
     // Whether a game may start threads here.
     return Platform::hasThreads();
+}
+
+void TemplatePlatform::showPaused(bool paused) {
+    // Show that the game is paused (or no longer) where the player looks,
+    // and quiet the sound meanwhile if the platform can.
+    Platform::showPaused(paused);
+}
+
+void TemplatePlatform::waitWhilePaused(int frameTimeMs) {
+    // Wait a frame's time between two looks at the input of a paused game;
+    // a platform with a clock of its own waits for nothing and leaves it be.
+    Platform::waitWhilePaused(frameTimeMs);
 }
 
 bool TemplatePlatform::flushFile(int descriptor) {

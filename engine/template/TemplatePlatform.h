@@ -47,6 +47,11 @@ public:
     void runLoop(const std::function<bool()>& frame) override;
     void endFrame(int frameTimeMs, int sleepMs, bool paced) override;
     bool hasThreads() const override;
+    void showPaused(bool paused) override;
+    void setTextInput(bool wanted) override;
+    bool hasTouchScreen() const override;
+    bool waitToPlayAgain() override;
+    void waitWhilePaused(int frameTimeMs) override;
     bool flushFile(int descriptor) override;
     bool beginSharedChange(const std::vector<std::string>& paths, int waitMilliseconds,
                            std::string& error) override;

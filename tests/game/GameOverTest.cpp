@@ -276,6 +276,36 @@ TEST_F(GameOverTest, AFailedSaveIsShownAsOneAndHighlightsNothing) {
     EXPECT_TRUE(screen->isReturnRequested()) << "any key still returns";
 }
 
+// Where the storage takes frames to keep the table (a browser's), the screen
+// goes on drawing meanwhile, takes no key, and shows the saved run once the
+// storage holds it.
+TEST_F(GameOverTest, ASaveTheStorageTakesFramesOverKeepsTheScreenGoing) {
+    bv::HeadlessPlatform& headless = bv::HeadlessPlatform::getInstance();
+    headless.setSharedStepFrames(4);
+    GameOver* screen = readyScreen(42, 7, 2, 95.5);
+    type({Key::J, Key::A, Key::Y, Key::ENTER});
+    EXPECT_FALSE(screen->isAwaitingInitials());
+    EXPECT_EQ(readFile(HIGH_SCORE_FILE), "") << "the storage has not let the save begin yet";
+    tap(Key::SPACE);
+    EXPECT_FALSE(screen->isReturnRequested()) << "no key counts while the run is being saved";
+    drawAlone(screen);
+    bv::DisplayManager::getInstance().swapBuffers();
+    EXPECT_NE(headless.getLine(26).find("saving your score..."), std::string::npos)
+        << headless.getLine(26);
+    EXPECT_NE(headless.getLine(11).find("your initials: J A Y"), std::string::npos);
+
+    // Four frames to bring the table in, four to store it.
+    frames(8);
+    EXPECT_EQ(readFile(HIGH_SCORE_FILE), "name,seeds,levels,time\nJAY,7,2,95.50\n");
+    EXPECT_FALSE(screen->hasSaveFailed());
+    EXPECT_EQ(screen->getRank(), 0);
+    drawAlone(screen);
+    EXPECT_EQ(highlightedTableRows(), std::vector<int>{0});
+    tap(Key::SPACE);
+    EXPECT_TRUE(screen->isReturnRequested());
+    headless.setSharedStepFrames(0);
+}
+
 // Closing the game at the initials prompt, by its window or by a signal,
 // keeps the run as the table's unnamed row before the engine stops; the
 // initials typed so far were never confirmed. A run already saved, or one

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/DisplayManager.h"
+#include "engine/EventMouse.h"
 #include "engine/GameManager.h"
 #include "engine/headless/HeadlessPlatform.h"
 #include "game/GameOver.h"
@@ -134,6 +135,63 @@ TEST_F(TitleScreenTest, ControlsGuideAddsFullScreenAndTheOptionsBesideItsOwnLine
     for (int row : {12, 18, 19, 20, 21, 23}) {
         EXPECT_EQ(screen.getLine(row), std::string(115, ' ')) << "row " << row;
     }
+}
+
+// On a touch screen the guide says what touches do, on rows of its own
+// that leave every line above unchanged.
+TEST_F(TitleScreenTest, OnATouchScreenTheGuideSaysWhatTouchesDo) {
+    bv::HeadlessPlatform& screen = bv::HeadlessPlatform::getInstance();
+    screen.setTouchScreen(true);
+    auto* touchTitle = new TitleScreen();
+    screen.setTouchScreen(false);
+    touchTitle->drawControls();
+    ASSERT_EQ(bv::DisplayManager::getInstance().swapBuffers(), 0);
+    EXPECT_EQ(screen.findText("on a touch screen: tap to hop").row, 19);
+    EXPECT_EQ(screen.findText("tap a menu line to choose it").row, 20);
+    EXPECT_EQ(screen.findText("reach the exit (E)").row, 17);
+    EXPECT_EQ(screen.findText("press any key to return").row, 22);
+}
+
+// A tap comes as a click where it was and then space: the click on an option
+// highlights it, and space chooses it. Clicks off the options do nothing.
+TEST_F(TitleScreenTest, AClickOnAnOptionHighlightsItAndATapChoosesIt) {
+    const struct {
+        float column;
+        float row;
+        int highlight;
+    } presses[] = {
+        {57, 18.5f, PLAY}, {50, 22.2f, HIGH_SCORES}, {66, 24.9f, QUIT},
+        {57, 25.5f, QUIT}, {57, 17.1f, PLAY},        {57, 20.0f, CONTROLS},
+        {57, 10.0f, -1},   {80, 20.0f, -1},          {57, 26.3f, -1},
+    };
+    for (const auto& press : presses) {
+        EXPECT_EQ(TitleScreen::optionAt(bv::Vector(press.column, press.row)), press.highlight)
+            << press.column << "," << press.row;
+    }
+
+    auto mouse = [](bv::EventMouseAction action, bv::Vector at = bv::Vector()) {
+        bv::EventMouse event;
+        event.setMouseAction(action);
+        event.setMouseButton(bv::Mouse::LEFT);
+        event.setMousePosition(at);
+        bv::GameManager::getInstance().onEvent(&event);
+    };
+    mouse(bv::MOUSE_MOVED, bv::Vector(57, 22));
+    mouse(bv::MOUSE_PRESSED);
+    EXPECT_EQ(title->getHighlight(), HIGH_SCORES);
+    EXPECT_EQ(title->getPendingChoice(), -1) << "a click alone chooses nothing";
+    mouse(bv::MOUSE_MOVED, bv::Vector(57, 20));
+    mouse(bv::MOUSE_PRESSED);
+    mouse(bv::MOUSE_RELEASED);
+    tap(Key::SPACE);
+    frame();
+    EXPECT_TRUE(title->isShowingControls());
+    // In a view a click is nothing; the tap's space closes it.
+    mouse(bv::MOUSE_MOVED, bv::Vector(57, 18));
+    mouse(bv::MOUSE_PRESSED);
+    EXPECT_EQ(title->getHighlight(), CONTROLS);
+    tap(Key::SPACE);
+    EXPECT_TRUE(onMenu());
 }
 
 TEST_F(TitleScreenTest, EnterCarriesOutTheHighlightedOption) {

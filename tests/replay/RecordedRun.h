@@ -32,6 +32,8 @@ protected:
     void TearDown() override {
         bv::GameManager::getInstance().shutDown();
         bv::HeadlessPlatform::getInstance().setThreadsAvailable(true);
+        bv::HeadlessPlatform::getInstance().setSharedStepFrames(0);
+        bv::HeadlessPlatform::getInstance().setCoroutinesAvailable(false);
         bv::clearPlatformChoice();
         setChosenRunSeed(std::nullopt);
         setRunRecordingFile("");

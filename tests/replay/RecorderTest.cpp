@@ -128,6 +128,45 @@ TEST_F(RecorderTest, AReplayGivesTheGameWhatTheRecordedRunSawWithoutAskingTheWor
     EXPECT_EQ(outside.nextNumber, 99u);
 }
 
+TEST_F(RecorderTest, APauseLeavesNoTraceInTheRecordingAndTheRunReplaysExactly) {
+    outside = Outside();
+    seen.clear();
+    bv::Recording recording;
+    bv::Recorder::Settings settings;
+    settings.gameName = "probe";
+    settings.whenFinished = [&recording](bv::Recording& made) { recording = made; };
+    bv::Recorder::getInstance().setOutcomeSource([] { return std::to_string(seen.size()); });
+    ASSERT_EQ(bv::Recorder::getInstance().startRecording(settings), 0);
+    new Probe();
+    game().runFrames(5);
+    // Ten seconds go by while the game is paused; a key goes on.
+    game().setPaused(true);
+    game().runFrames(3);
+    bv::Clock::advanceManualTime(10000000);
+    bv::HeadlessPlatform::getInstance().tapKey(bv::Keyboard::SPACE);
+    game().runFrames(5);
+    game().shutDown();
+    const std::vector<Seen> recorded = seen;
+
+    ASSERT_EQ(recording.frames.size(), 10u);
+    for (std::size_t frame = 1; frame < recording.frames.size(); ++frame) {
+        EXPECT_EQ(recording.frames[frame].timeDelta, 33000 + 5000) << "frame " << frame;
+        EXPECT_TRUE(recording.frames[frame].events.empty()) << "frame " << frame;
+    }
+    EXPECT_EQ(recorded[5].first - recorded[4].first, 33000 + 5000);
+
+    ASSERT_EQ(game().startUp(false), 0);
+    std::string error;
+    seen.clear();
+    ASSERT_EQ(bv::Recorder::getInstance().startReplay(recording, [] { new Probe(); }, false, error),
+              0)
+        << error;
+    game().runFrames(INT_MAX);
+    EXPECT_EQ(bv::Recorder::getInstance().getReplayState(), bv::Recorder::ReplayState::FINISHED)
+        << bv::Recorder::getInstance().getReplayMessage();
+    EXPECT_EQ(seen, recorded);
+}
+
 TEST_F(RecorderTest, AReplayThatAsksForSomethingElseStopsThere) {
     outside = Outside();
     seen.clear();

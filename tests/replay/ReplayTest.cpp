@@ -53,6 +53,37 @@ TEST_F(ReplayTest, ARunRecordedWithAWorkerThreadReplaysWhereThereAreNoThreads) {
     EXPECT_EQ(threadedReplay.status, ReplayResult::VERIFIED) << threadedReplay.line;
 }
 
+TEST_F(ReplayTest, ARunWhoseMapsWerePlannedInSlicesReplaysWithAWorkerThread) {
+    // A browser plans on the frame thread a slice a frame: the plan is the
+    // same, ready at frames of its own, which the replay keeps to.
+    bv::HeadlessPlatform& headless = bv::HeadlessPlatform::getInstance();
+    headless.setThreadsAvailable(false);
+    headless.setCoroutinesAvailable(true);
+    const bv::Recording sliced = play(11, 111);
+    headless.setThreadsAvailable(true);
+    headless.setCoroutinesAvailable(false);
+    const ReplayResult result = replayRecording(sliced, ReplayMode::VERIFY);
+    EXPECT_EQ(result.status, ReplayResult::VERIFIED) << result.line;
+}
+
+TEST_F(ReplayTest, ARunSavedOverSeveralFramesReplaysWhereTheSaveWasDoneAtOnce) {
+    // Where the storage takes frames to keep the table (a browser's), the
+    // death screen learns what the save did frames after the initials: the
+    // replay learns it at the same frame, saving nothing itself.
+    bv::HeadlessPlatform::getInstance().setSharedStepFrames(5);
+    const bv::Recording slow = play(9, 99);
+    bv::HeadlessPlatform::getInstance().setSharedStepFrames(0);
+    std::size_t saveDone = 0;
+    for (const bv::RecordedFrame& frame : slow.frames) {
+        for (const bv::RecordedFact& fact : frame.facts) {
+            saveDone += fact.kind == bv::RecordedFact::HAPPENED && fact.channel == 12;
+        }
+    }
+    EXPECT_EQ(saveDone, 1u) << "the save was done frames after it began";
+    const ReplayResult result = replayRecording(slow, ReplayMode::VERIFY);
+    EXPECT_EQ(result.status, ReplayResult::VERIFIED) << result.line;
+}
+
 TEST_F(ReplayTest, AReplayThatGoesAnotherWaySaysAtWhichFrame) {
     bv::Recording recording = play(4, 44);
     // Take away the first hop the player made.

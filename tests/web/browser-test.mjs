@@ -7,9 +7,14 @@
 // The game's state is read from the page's test hook, Module.screenText():
 // the last frame's character cells, one line a row.
 //
+// Then a phone plays it with touches alone (phone.mjs), and the page is
+// tried as players try it (page.mjs: loading, failures, a hidden tab, the
+// browser's keys, Quit, the top row at four sizes), in the same browser.
+//
 // The first page plays with ?seed=424242, which its death screen shows. With
-// --desktop, the run played in the page is replayed by that desktop program
-// from the recording the page kept with its table row; with --recordings,
+// --desktop, the runs played in the page (with keys and with touches) are
+// replayed by that desktop program from the recordings the page kept with
+// their table rows; with --recordings,
 // each recording of that folder (made on the desktop) is replayed in the
 // page. Each must replay exactly.
 //
@@ -24,6 +29,8 @@ import process from 'node:process';
 
 import {ahead, dead, die, fail, findOwl, HOP, hop, mapReady, OpenBrowsers, recordProblems,
         screenText, storedTable, TITLE, turn, typeInitials, waitForScreen} from './game.mjs';
+import {thePageAsPlayersExpectIt} from './page.mjs';
+import {PHONE, playOnAPhone} from './phone.mjs';
 import {savedRecordings, verifyInThePage, verifyOnTheDesktop} from './replays.mjs';
 
 const url = process.argv[2];
@@ -176,6 +183,20 @@ async function main() {
   browser = await launch();
   ({page} = await openGame(browser));
   await tableShowsInitials(page, 'after a restart of the browser');
+  await page.close();
+  const phone = await playOnAPhone(browser, url, problems);
+  console.log(`browser test: played on a phone (${PHONE}) with touches alone`);
+  if (phone.recordings.length !== 1) {
+    fail(`the phone's run keeps ${phone.recordings.length} recordings, not one`);
+  }
+  if (desktop) {
+    for (const line of verifyOnTheDesktop(desktop, phone.recordings, userDataDir)) {
+      console.log(`browser test: the phone's run on the desktop: ${line}`);
+    }
+  }
+  await thePageAsPlayersExpectIt(browser, url);
+  console.log('browser test: the page loads, fails, pauses, quits and plays again as players ' +
+              'expect, and its top row is whole at four sizes');
   if (desktopRecordings) {
     for (const name of fs.readdirSync(desktopRecordings).filter((n) => n.endsWith('.bvrec')).sort()) {
       const line = await verifyInThePage(browser, url, path.join(desktopRecordings, name));
@@ -191,6 +212,12 @@ async function main() {
               `${figures.workMedian.toFixed(2)} ms, 99th percentile ` +
               `${figures.work99.toFixed(2)} ms, interval median ` +
               `${figures.intervalMedian.toFixed(1)} ms`);
+  const onThePhone = phone.figures;
+  console.log(`browser test: on the phone, frames ${onThePhone.frames}, work median ` +
+              `${onThePhone.workMedian.toFixed(2)} ms, 99th percentile ` +
+              `${onThePhone.work99.toFixed(2)} ms, interval median ` +
+              `${onThePhone.intervalMedian.toFixed(1)} ms ` +
+              `(${(1000 / onThePhone.intervalMedian).toFixed(1)} frames a second)`);
   console.log('browser test: passed');
 }
 

@@ -115,12 +115,20 @@ export const BUILDING = ['generating map!', 'waiting for thread exit!', 'map gen
 export const mapReady = (text) =>
   findOwl(text) !== null && !BUILDING.some((stage) => text.includes(stage));
 
+// How a test plays: the keys of a keyboard, or (tests/web/phone.mjs) the
+// touches of a phone. Each is an action on the page.
+export const KEYBOARD = {
+  right: (page) => page.keyboard.press('d'),
+  left: (page) => page.keyboard.press('a'),
+  hop: (page) => page.keyboard.press('w'),
+};
+
 // Turns the owl to `facing` with d (right) and a (left).
-export async function turn(page, owl, facing) {
+export async function turn(page, owl, facing, controls = KEYBOARD) {
   const right = (facing - owl.facing + 4) % 4;
-  const presses = right === 3 ? ['a'] : Array(right).fill('d');
-  for (const key of presses) {
-    await page.keyboard.press(key);
+  const presses = right === 3 ? [controls.left] : Array(right).fill(controls.right);
+  for (const press of presses) {
+    await press(page);
   }
   const text = await waitForScreen(page, (t) => dead(t) || findOwl(t)?.facing === facing,
                                    `the owl to face ${OWL[facing]}`);
@@ -134,7 +142,7 @@ export async function framesShown(page) {
 // One hop in the owl's facing; the screen after it. The owl takes no hop in
 // the few frames after the last one, so a press that five frames later has
 // not moved it was too early, and is made again.
-export async function hop(page, owl) {
+export async function hop(page, owl, controls = KEYBOARD) {
   const hopped = (t) => {
     const moved = findOwl(t);
     return dead(t) || (moved && (moved.column !== owl.column || moved.row !== owl.row));
@@ -142,7 +150,7 @@ export async function hop(page, owl) {
   const deadline = Date.now() + 10000;
   for (;;) {
     const pressedAt = await framesShown(page);
-    await page.keyboard.press('w');
+    await controls.hop(page);
     let text;
     do {
       await new Promise((resolve) => setTimeout(resolve, 50));
@@ -194,7 +202,7 @@ function hopsToDeath(text, owl, facing) {
 // Flies the owl into a tree (or a bug): straight at the nearest one in line,
 // or, with none in line, a hop in a random open facing (never the exit,
 // which would start a new map).
-export async function die(page) {
+export async function die(page, controls = KEYBOARD) {
   for (let step = 0; step < 200; ++step) {
     const text = await waitForScreen(page, (t) => dead(t) || mapReady(t), 'the owl on its map');
     if (dead(text)) {
@@ -212,9 +220,9 @@ export async function die(page) {
       const open = [0, 1, 2, 3].filter((f) => [' ', '@'].includes(ahead(text, owl, f)));
       facing = open[Math.floor(Math.random() * open.length)];
     }
-    owl = await turn(page, owl, facing);
+    owl = await turn(page, owl, facing, controls);
     if (owl) {
-      await hop(page, owl);
+      await hop(page, owl, controls);
     }
   }
   fail('the owl did not die in 200 hops');
@@ -255,4 +263,33 @@ export async function storedTable(page) {
       };
     };
   }));
+}
+
+// The game's picture on the page's canvas, as the game letterboxes it: its
+// rectangle in device pixels of the canvas, and the same in CSS pixels of
+// the page.
+export const PICTURE = {width: 1472, height: 960, columns: 115, rows: 30};
+export async function pictureOnThePage(page) {
+  const canvas = await page.evaluate(() => {
+    const element = document.getElementById('canvas');
+    const box = element.getBoundingClientRect();
+    return {width: element.width, height: element.height, left: box.left, top: box.top,
+            ratio: element.width / box.width};
+  });
+  const wide = canvas.width * PICTURE.height >= canvas.height * PICTURE.width;
+  const width = wide ? Math.round(canvas.height * PICTURE.width / PICTURE.height) : canvas.width;
+  const height = wide ? canvas.height : Math.round(canvas.width * PICTURE.height / PICTURE.width);
+  const device = {left: Math.floor((canvas.width - width) / 2),
+                  top: Math.floor((canvas.height - height) / 2), width, height};
+  const css = {left: canvas.left + device.left / canvas.ratio,
+               top: canvas.top + device.top / canvas.ratio,
+               width: width / canvas.ratio, height: height / canvas.ratio};
+  return {canvas, device, css};
+}
+
+// The middle of a character cell, in CSS pixels of the page.
+export async function cellOnThePage(page, column, row) {
+  const {css} = await pictureOnThePage(page);
+  return {x: css.left + (column + 0.5) * css.width / PICTURE.columns,
+          y: css.top + (row + 0.5) * css.height / PICTURE.rows};
 }

@@ -42,10 +42,19 @@ const launch = () => browsers.launch({userDataDir: path.join(scratch, `profile-$
                                       defaultViewport: VIEWPORT});
 const close = (browser) => browsers.close(browser);
 
+// The page as if it stood in a window of its own, in sight: a tab that is
+// not the browser's front one would be hidden, and a hidden page pauses.
+function alwaysInSight() {
+  Object.defineProperty(document, 'hidden', {get: () => false});
+  Object.defineProperty(document, 'visibilityState', {get: () => 'visible'});
+  window.addEventListener('visibilitychange', (event) => event.stopImmediatePropagation(), true);
+}
+
 // A tab on the game at its title screen; what it logs goes to `problems`.
 async function openTab(browser, problems, beforeLoad) {
   const page = await browser.newPage();
   recordProblems(page, problems);
+  await page.evaluateOnNewDocument(alwaysInSight);
   if (beforeLoad) {
     await page.evaluateOnNewDocument(beforeLoad);
   }

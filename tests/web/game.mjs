@@ -62,19 +62,35 @@ export async function screenText(page) {
                                  Module.screenText() : '');
 }
 
-// Waits until the screen satisfies `test`; returns the screen's text.
-export async function waitForScreen(page, test, what, timeout = 10000) {
+// Reads `read()` every 50 ms until it satisfies `test`, and returns it; fails
+// after `timeout` ms with `complaint(last reading)`.
+export async function waitUntil(read, test, complaint, timeout) {
   const deadline = Date.now() + timeout;
   for (;;) {
-    const text = await screenText(page);
-    if (test(text)) {
-      return text;
+    const value = await read();
+    if (test(value)) {
+      return value;
     }
     if (Date.now() > deadline) {
-      fail(`waited ${timeout / 1000} s for ${what}; the screen shows:\n${text}`);
+      fail(complaint(value));
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// Waits until the screen satisfies `test`; returns the screen's text.
+export async function waitForScreen(page, test, what, timeout = 10000) {
+  return waitUntil(() => screenText(page), test,
+                   (text) => `waited ${timeout / 1000} s for ${what}; the screen shows:\n${text}`,
+                   timeout);
+}
+
+// Waits until the game has drawn `count` more frames. Polled by time: a tab
+// behind another has no animation frames to poll by.
+export async function framesPass(page, count) {
+  const at = await framesShown(page);
+  await page.waitForFunction((from, more) => Module.frameFigures().frames > from + more,
+                             {polling: 50}, at, count);
 }
 
 // The owl on the map rows (the top row is its status line): its cell and
@@ -241,7 +257,9 @@ export async function typeInitials(page, initials) {
       fail('the death screen takes no initials');
     }
     await page.keyboard.press(initials[0].toLowerCase());
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    // Counted in frames, not time: a slow machine's frames come late, and a
+    // key pressed again before the first was drawn types the letter twice.
+    await framesPass(page, 6);
   }
   await page.keyboard.type(initials.slice(1).toLowerCase());
   await waitForScreen(page, typed(initials.length), `the initials ${initials}`);

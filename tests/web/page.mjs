@@ -5,8 +5,8 @@
 // the picture only; Quit thanks the player and a key plays again without a
 // reload; and the top row's tall glyphs are whole at every size of window.
 // Run by browser-test.mjs, in its browser.
-import {dead, fail, findOwl, mapReady, PICTURE, pictureOnThePage, recordProblems, screenText,
-        TITLE, turn, waitForScreen} from './game.mjs';
+import {dead, fail, findOwl, framesPass, mapReady, PICTURE, pictureOnThePage, recordProblems,
+        screenText, TITLE, turn, waitForScreen, waitUntil} from './game.mjs';
 
 const LOAD_FAILED = 'could not load the game: reload the page';
 const NO_WEBGL = 'this browser cannot draw the game: WebGL is off or missing';
@@ -19,18 +19,10 @@ const said = (page) => page.evaluate(() => {
   return message.style.display === 'none' ? '' : message.textContent;
 });
 
-async function waitForWords(page, test, what, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const text = await said(page);
-    if (test(text)) {
-      return text;
-    }
-    if (Date.now() > deadline) {
-      fail(`waited ${timeout / 1000} s for the page to say ${what}; it says '${text}'`);
-    }
-    await pause(50);
-  }
+function waitForWords(page, test, what, timeout = 10000) {
+  return waitUntil(() => said(page), test,
+                   (text) => `waited ${timeout / 1000} s for the page to say ${what}; it says '${text}'`,
+                   timeout);
 }
 
 // A page in a context of its own (nothing cached or stored), `prepare`d
@@ -128,8 +120,7 @@ async function aHiddenTabPauses(page) {
   }
   await page.keyboard.press('w');
   await waitForWords(page, (t) => t === '', 'nothing once a key went on');
-  const frames = await page.evaluate(() => Module.frameFigures().frames);
-  await page.waitForFunction((at) => Module.frameFigures().frames > at + 10, {}, frames);
+  await framesPass(page, 10);
   text = await screenText(page);
   const after = findOwl(text);
   if (!after || after.column !== owl.column || after.row !== owl.row) {
@@ -149,8 +140,7 @@ async function theBrowsersKeysAndPointer(page) {
     await page.keyboard.press('d');
     await page.keyboard.up(modifier);
   }
-  const frames = await page.evaluate(() => Module.frameFigures().frames);
-  await page.waitForFunction((at) => Module.frameFigures().frames > at + 5, {}, frames);
+  await framesPass(page, 5);
   const now = findOwl(await screenText(page));
   if (!now || now.facing !== owl.facing) {
     fail('a Ctrl, Alt or Meta combination turned the owl');
@@ -220,8 +210,7 @@ async function theTopRowIsWhole(page) {
     await page.waitForFunction((ratio) => document.getElementById('canvas').width ===
                                           Math.round(innerWidth * ratio), {},
                                size.deviceScaleFactor);
-    const frames = await page.evaluate(() => Module.frameFigures().frames);
-    await page.waitForFunction((at) => Module.frameFigures().frames > at + 3, {}, frames);
+    await framesPass(page, 3);
     const inkRows = await inkRowsOfTheStatusLine(page);
     const where = `at ${size.width} x ${size.height}, pixel ratio ${size.deviceScaleFactor}`;
     if (!inkRows.length) {

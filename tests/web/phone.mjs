@@ -13,8 +13,8 @@ import {KnownDevices} from 'puppeteer-core';
 
 import {savedRecordings} from './replays.mjs';
 
-import {ahead, cellOnThePage, dead, die, fail, findOwl, HOP, hop, mapReady, recordProblems,
-        screenText, storedTable, TITLE, turn, waitForScreen} from './game.mjs';
+import {ahead, cellOnThePage, dead, die, fail, findOwl, framesPass, HOP, hop, mapReady,
+        recordProblems, screenText, storedTable, TITLE, turn, waitForScreen} from './game.mjs';
 
 export const PHONE = 'Pixel 2 XL landscape';
 const INITIALS = 'TAP';
@@ -26,22 +26,33 @@ async function middle(page) {
   return cellOnThePage(page, 57, 15);
 }
 
+// Taps and swipes in the forest are the canvas's touch events, made in the
+// page in one go: sent one by one from here, each waits for the browser's
+// answer, and on a busy machine a swipe's or a tap's events come so far
+// apart that the game rightly takes the touch for a hold.
 export const TOUCH = {
-  hop: async (page) => {
-    const {x, y} = await middle(page);
-    await page.touchscreen.tap(x, y);
-  },
-  right: (page) => swipe(page, 1),
-  left: (page) => swipe(page, -1),
+  hop: (page) => touchInOneGo(page, 0),
+  right: (page) => touchInOneGo(page, 1),
+  left: (page) => touchInOneGo(page, -1),
 };
 
-// A quick swipe of 60 CSS pixels: each touch event takes the page's frame
-// loop a moment to answer, and a slow one would be a hold.
-async function swipe(page, direction) {
+// A touch from the middle of the picture that moves 60 CSS pixels sideways
+// (`direction` 1 to the right, -1 to the left) or, at 0, stays: a swipe or
+// a tap.
+async function touchInOneGo(page, direction) {
   const {x, y} = await middle(page);
-  await page.touchscreen.touchStart(x, y);
-  await page.touchscreen.touchMove(x + direction * 60, y + 4);
-  await page.touchscreen.touchEnd();
+  await page.evaluate((startX, startY, dx) => {
+    const canvas = document.getElementById('canvas');
+    const at = (clientX, clientY) => new Touch({identifier: 1, target: canvas, clientX, clientY});
+    const send = (type, touch, down) => canvas.dispatchEvent(new TouchEvent(type, {
+      touches: down ? [touch] : [], targetTouches: down ? [touch] : [], changedTouches: [touch],
+      bubbles: true, cancelable: true}));
+    send('touchstart', at(startX, startY), true);
+    if (dx !== 0) {
+      send('touchmove', at(startX + dx, startY + 4), true);
+    }
+    send('touchend', at(startX + dx, startY + (dx !== 0 ? 4 : 0)), false);
+  }, x, y, direction * 60);
 }
 
 async function tapCell(page, column, row) {
@@ -100,8 +111,7 @@ async function theScreenIsTheGames(page) {
   // The game fits its picture to the screen again at its next frame.
   await page.waitForFunction(() => document.getElementById('canvas').width ===
                                     Math.round(innerWidth * devicePixelRatio));
-  const turned = await page.evaluate(() => Module.frameFigures().frames);
-  await page.waitForFunction((at) => Module.frameFigures().frames > at + 2, {}, turned);
+  await framesPass(page, 2);
 }
 
 // Hops through taps twice, and holds where there is room for two hops.

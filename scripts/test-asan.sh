@@ -61,10 +61,13 @@ started=$SECONDS
 # under the sanitizer is slow, and ctest would start one per test. ctest runs
 # the tests that are no suite's binary (the examples' headless test and the
 # layering check).
+# The suites run at a lower priority than the self-test beside them, whose
+# check of a full map's frame time would otherwise lose to them for the
+# processors.
 run_suite() {
     local suite=$1
     (cd "$build/scratch/$suite" &&
-        ../../../scripts/with-display.sh env $keep_loaded "../../bin/test_$suite") \
+        nice -n 5 ../../../scripts/with-display.sh env $keep_loaded "../../bin/test_$suite") \
         >"$logs/unit-$suite" 2>&1
     echo $? >"$logs/unit-$suite.status"
 }

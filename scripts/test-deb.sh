@@ -224,8 +224,8 @@ done
 test_home="$scratch/test-home"
 test_work="$scratch/test-work"
 mkdir -p "$test_home" "$test_work"
-(cd "$test_work" && env -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$test_home" \
-    timeout 300 brevane --test >"$scratch/selftest.out" 2>&1)
+(cd "$test_work" && one_timed_selftest env -u XDG_DATA_HOME -u XDG_STATE_HOME \
+    HOME="$test_home" timeout 300 brevane --test >"$scratch/selftest.out" 2>&1)
 status=$?
 results=$(cat "$test_work/gametests_results.txt" 2>/dev/null)
 [ "$status" -eq 0 ] && [ "${results#* }" = 0 ] ||

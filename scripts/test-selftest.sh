@@ -65,8 +65,8 @@ run_selftest() {
     local name=$1 dir="$work/$1"
     local started=$SECONDS
     # shellcheck disable=SC2086 # SELFTEST_ENV is a list of words
-    (cd "$dir" && timeout 900 "$repo/scripts/with-display.sh" env ${SELFTEST_ENV:-} ./brevane --test \
-        >"$dir/stdout.txt" 2>"$dir/stderr.txt")
+    (cd "$dir" && one_timed_selftest timeout 900 "$repo/scripts/with-display.sh" \
+        env ${SELFTEST_ENV:-} ./brevane --test >"$dir/stdout.txt" 2>"$dir/stderr.txt")
     local status=$?
     echo "test-selftest: $name run took $((SECONDS - started)) s, exit status $status"
 

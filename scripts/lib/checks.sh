@@ -9,6 +9,7 @@
 #   start_display 3840x2160              a new screen of that size in any case
 #   on_new_display 1366x768 CMD...       CMD on a new screen, stopped after it
 #   at_exit 'kill "$pid"'                runs at exit, before what was asked earlier
+#   one_timed_selftest CMD...            CMD holding the lock of self-tests that time frames
 #
 # A script that sources this sets no EXIT trap of its own: at_exit adds to it.
 # Each virtual screen is an Xvfb that picks a free display number itself
@@ -96,4 +97,12 @@ on_new_display() {
 # per processor this process may use.
 job_count() {
     echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+}
+
+# one_timed_selftest COMMAND...: runs a self-test of the game's window holding
+# /tmp/brevane-selftest.lock, as every check does around one. The self-test
+# checks that a frame of a full map fits in the frame time; on two processors
+# two of them at once go over it.
+one_timed_selftest() {
+    flock /tmp/brevane-selftest.lock "$@"
 }

@@ -78,15 +78,30 @@ protected:
         GameFixture::TearDown();
     }
 
-    // Records `frames` frames of a probe, with a key pressed on the third.
-    bv::Recording record(int frames) {
-        bv::Recording made;
+    // Starts recording a probe, into `made` when the recording ends.
+    static void startRecordingAProbe(bv::Recording& made) {
         bv::Recorder::Settings settings;
         settings.gameName = "probe";
         settings.whenFinished = [&made](bv::Recording& recording) { made = recording; };
         bv::Recorder::getInstance().setOutcomeSource([] { return std::to_string(seen.size()); });
-        EXPECT_EQ(bv::Recorder::getInstance().startRecording(settings), 0);
+        ASSERT_EQ(bv::Recorder::getInstance().startRecording(settings), 0);
         new Probe();
+    }
+
+    // Starts the engine and a replay of a probe's recording.
+    static void startReplaying(const bv::Recording& recording) {
+        ASSERT_EQ(game().startUp(false), 0);
+        std::string error;
+        ASSERT_EQ(bv::Recorder::getInstance().startReplay(recording, [] { new Probe(); }, false,
+                                                          error),
+                  0)
+            << error;
+    }
+
+    // Records `frames` frames of a probe, with a key pressed on the third.
+    bv::Recording record(int frames) {
+        bv::Recording made;
+        startRecordingAProbe(made);
         game().runFrames(2);
         bv::HeadlessPlatform::getInstance().tapKey(bv::Keyboard::W);
         game().runFrames(frames - 2);
@@ -116,11 +131,7 @@ TEST_F(RecorderTest, AReplayGivesTheGameWhatTheRecordedRunSawWithoutAskingTheWor
     outside.answers = 1001;
     outside.nextNumber = 99;
     seen.clear();
-    ASSERT_EQ(game().startUp(false), 0);
-    std::string error;
-    ASSERT_EQ(bv::Recorder::getInstance().startReplay(recording, [] { new Probe(); }, false, error),
-              0)
-        << error;
+    ASSERT_NO_FATAL_FAILURE(startReplaying(recording));
     game().runFrames(INT_MAX);
     EXPECT_EQ(bv::Recorder::getInstance().getReplayState(), bv::Recorder::ReplayState::FINISHED)
         << bv::Recorder::getInstance().getReplayMessage();
@@ -132,12 +143,7 @@ TEST_F(RecorderTest, APauseLeavesNoTraceInTheRecordingAndTheRunReplaysExactly) {
     outside = Outside();
     seen.clear();
     bv::Recording recording;
-    bv::Recorder::Settings settings;
-    settings.gameName = "probe";
-    settings.whenFinished = [&recording](bv::Recording& made) { recording = made; };
-    bv::Recorder::getInstance().setOutcomeSource([] { return std::to_string(seen.size()); });
-    ASSERT_EQ(bv::Recorder::getInstance().startRecording(settings), 0);
-    new Probe();
+    ASSERT_NO_FATAL_FAILURE(startRecordingAProbe(recording));
     game().runFrames(5);
     // Ten seconds go by while the game is paused; a key goes on.
     game().setPaused(true);
@@ -155,12 +161,8 @@ TEST_F(RecorderTest, APauseLeavesNoTraceInTheRecordingAndTheRunReplaysExactly) {
     }
     EXPECT_EQ(recorded[5].first - recorded[4].first, 33000 + 5000);
 
-    ASSERT_EQ(game().startUp(false), 0);
-    std::string error;
     seen.clear();
-    ASSERT_EQ(bv::Recorder::getInstance().startReplay(recording, [] { new Probe(); }, false, error),
-              0)
-        << error;
+    ASSERT_NO_FATAL_FAILURE(startReplaying(recording));
     game().runFrames(INT_MAX);
     EXPECT_EQ(bv::Recorder::getInstance().getReplayState(), bv::Recorder::ReplayState::FINISHED)
         << bv::Recorder::getInstance().getReplayMessage();
@@ -177,10 +179,7 @@ TEST_F(RecorderTest, AReplayThatAsksForSomethingElseStopsThere) {
             fact.kind = bv::RecordedFact::BYTES;
         }
     }
-    ASSERT_EQ(game().startUp(false), 0);
-    std::string error;
-    ASSERT_EQ(bv::Recorder::getInstance().startReplay(recording, [] { new Probe(); }, false, error),
-              0);
+    ASSERT_NO_FATAL_FAILURE(startReplaying(recording));
     game().runFrames(INT_MAX);
     EXPECT_EQ(bv::Recorder::getInstance().getReplayState(),
               bv::Recorder::ReplayState::OUT_OF_SYNC);
@@ -195,11 +194,9 @@ TEST_F(RecorderTest, AReplayThatEndsEarlyOrGoesOnPastTheEndIsOutOfSync) {
     seen.clear();
     bv::Recording recording = record(25);
     bv::Recorder& recorder = bv::Recorder::getInstance();
-    std::string error;
 
     // The game stops after 10 of the 25 recorded frames.
-    ASSERT_EQ(game().startUp(false), 0);
-    ASSERT_EQ(recorder.startReplay(recording, [] { new Probe(); }, false, error), 0);
+    ASSERT_NO_FATAL_FAILURE(startReplaying(recording));
     game().runFrames(10);
     game().shutDown();
     EXPECT_EQ(recorder.getReplayState(), bv::Recorder::ReplayState::OUT_OF_SYNC);
@@ -210,8 +207,7 @@ TEST_F(RecorderTest, AReplayThatEndsEarlyOrGoesOnPastTheEndIsOutOfSync) {
     // The recording says the run ended within its last frame (the game began
     // anew there); the replayed run goes on to that frame's end instead.
     recording.end = bv::RecordingEnd::IN_FRAME;
-    ASSERT_EQ(game().startUp(false), 0);
-    ASSERT_EQ(recorder.startReplay(recording, [] { new Probe(); }, false, error), 0);
+    ASSERT_NO_FATAL_FAILURE(startReplaying(recording));
     game().runFrames(INT_MAX);
     EXPECT_EQ(recorder.getReplayState(), bv::Recorder::ReplayState::OUT_OF_SYNC);
     EXPECT_NE(recorder.getReplayMessage().find("ended within this frame"), std::string::npos)

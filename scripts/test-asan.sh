@@ -50,7 +50,12 @@ run_part() {
     echo $? >"$logs/$name.status"
     echo $((SECONDS - started)) >"$logs/$name.seconds"
 }
-run_part selftest env SELFTEST_ENV="$keep_loaded" scripts/test-selftest.sh --scenario normal "$build" &
+# The sanitizer makes the code several times slower, and the self-test here
+# shares the processors with the suites and soaks: its check that a full
+# map's frame fits in 33 ms measures that, not the game (the selftest and deb
+# checks hold the game to it), so here it may fail and is reported.
+run_part selftest env SELFTEST_ENV="$keep_loaded" SELFTEST_UNTIMED=1 \
+    scripts/test-selftest.sh --scenario normal "$build" &
 run_part "soak headless" scripts/soak.sh --headless "${SOAK_MAPS:-100}" "$build" &
 run_part "soak in a window" env SOAK_ENV="$keep_loaded" scripts/soak.sh "${SOAK_WINDOW_MAPS:-4}" \
     "$build" &
@@ -61,13 +66,10 @@ started=$SECONDS
 # under the sanitizer is slow, and ctest would start one per test. ctest runs
 # the tests that are no suite's binary (the examples' headless test and the
 # layering check).
-# The suites run at a lower priority than the self-test beside them, whose
-# check of a full map's frame time would otherwise lose to them for the
-# processors.
 run_suite() {
     local suite=$1
     (cd "$build/scratch/$suite" &&
-        nice -n 5 ../../../scripts/with-display.sh env $keep_loaded "../../bin/test_$suite") \
+        ../../../scripts/with-display.sh env $keep_loaded "../../bin/test_$suite") \
         >"$logs/unit-$suite" 2>&1
     echo $? >"$logs/unit-$suite.status"
 }

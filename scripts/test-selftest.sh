@@ -15,7 +15,9 @@
 #                runs this one on its own build, scripts/test-asan.sh)
 # By default interrupted and killed; "all" runs the three.
 # SELFTEST_ENV, when set, holds VAR=value words for the game's environment
-# only (not the display's), for example a library to preload.
+# only (not the display's), for example a library to preload. With
+# SELFTEST_UNTIMED=1 (a sanitizer's slowed build) the check that a full map's
+# frame fits in the frame time may fail: it is reported, and not counted.
 # Usage: scripts/test-selftest.sh [--scenario interrupted|killed|normal|all] [build-dir]
 #
 # needs: build
@@ -40,6 +42,7 @@ run_dir="$build_dir/run"
 
 # Every check of the three batches, when all of them can run.
 EXPECTED_CHECKS=212
+FRAME_TIME_CHECK="a frame with a full map fits in the frame time"
 
 if [ ! -x "$run_dir/brevane" ]; then
     echo "test-selftest: FAILED: no game binary in $run_dir (build first)"
@@ -76,6 +79,13 @@ run_selftest() {
     passed=$(echo "$summary" | sed -n 's/^testing complete! \([0-9]*\) passed, \([0-9]*\) failed$/\1/p')
     failed_checks=$(echo "$summary" | sed -n 's/^testing complete! \([0-9]*\) passed, \([0-9]*\) failed$/\2/p')
 
+    # What may fail: the frame-time check, in a build slowed on purpose.
+    local allowed=0
+    if [ -n "${SELFTEST_UNTIMED:-}" ] && grep -q "test: $FRAME_TIME_CHECK result: failed" "$dir/brevane.log"; then
+        allowed=1
+        echo "test-selftest: $name: \"$FRAME_TIME_CHECK\" failed in this slowed build, not counted:" \
+            "$(grep -ho 'average ms per frame: .*' "$dir/brevane.log" | head -n 1)"
+    fi
     if [ -z "$passed" ] || [ -z "$failed_checks" ]; then
         fail "$name" "no \"testing complete! N passed, M failed\" line on standard output"
         passed=0
@@ -84,7 +94,7 @@ run_selftest() {
     if ! grep -qx 'testing log saved to brevane.log' "$dir/stdout.txt"; then
         fail "$name" "no \"testing log saved to brevane.log\" line on standard output"
     fi
-    if [ "$status" -ne 0 ]; then
+    if [ "$status" -ne "$allowed" ]; then
         fail "$name" "exit status $status (the number of failed checks)"
     fi
     if [ "$status" -ne "$failed_checks" ]; then
@@ -96,8 +106,8 @@ run_selftest() {
     fi
     if [ ! -f "$dir/gametests_results.txt" ]; then
         fail "$name" "no gametests_results.txt"
-    elif [ "$(cat "$dir/gametests_results.txt")" != "$total 0" ]; then
-        fail "$name" "gametests_results.txt reads \"$(cat "$dir/gametests_results.txt")\", expected \"$total 0\""
+    elif [ "$(cat "$dir/gametests_results.txt")" != "$total $allowed" ]; then
+        fail "$name" "gametests_results.txt reads \"$(cat "$dir/gametests_results.txt")\", expected \"$total $allowed\""
     fi
     if [ -e "$dir/highscores.csv.testbackup" ]; then
         fail "$name" "the backup of the player's high scores was left behind"
